@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds the VST3 in Release, installs it into ~/.vst3 and renders a short
+# demo through the installed bundle with the offline host.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+tools/setup-debian.sh
+source tools/ccache-env.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTU_BUILD_TESTS=OFF
+cmake --build build --target VANTU_VST3 vantu-host
+
+bundle="build/plugin/VANTU_artefacts/Release/VST3/VANTU.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/VANTU.vst3"
+cp -r "$bundle" "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/VANTU.vst3"
+
+mkdir -p out
+build/tools/vantu-host/vantu-host --plugin "$HOME/.vst3/VANTU.vst3" --list \
+    --set vantuDrive=6.5 --set "hpfHz=80 Hz" --set limiterButton=Safe --seconds 4 --out out/demo.wav

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the unit, GUI and end-to-end tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (GUI tests under a virtual display), then the extra stages in tools/ci/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+tools/setup-debian.sh
+source tools/ccache-env.sh
+
+jobs="${VANTU_JOBS:-$(nproc)}"
+build="build-asan"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_SANITIZE=address,undefined \
+    -DVANTU_BUILD_TESTS=ON
+cmake --build "$build" -j "$jobs"
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_odr_violation=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+tools/ci/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+for stage in tools/ci/stage-*.sh; do
+    [ -e "$stage" ] || continue
+    echo "=== $stage"
+    bash "$stage"
+done
+echo "All tests passed."

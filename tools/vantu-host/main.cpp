@@ -1,0 +1,154 @@
+// vantu-host: an offline host for the VANTU VST3 bundle.
+//
+//   vantu-host --plugin <VANTU.vst3> [--list] [--rate 48000] [--block 512] [--mono]
+//              [--load-state <file>] [--set id=text ...] [--in <in.wav> | --seconds <s>]
+//              [--out <out.wav>] [--save-state <file>]
+//
+// Parameters are set from text, as typed into a host (for example --set vantuDrive=7.5 --set "hpfHz=120 Hz").
+// Without --in, a built-in test signal of plucked notes is rendered.
+
+#include "OfflineHost.h"
+
+#include <iostream>
+
+namespace
+{
+int fail (const juce::String& message)
+{
+    std::cerr << "vantu-host: " << message << std::endl;
+    return 1;
+}
+
+void printUsage()
+{
+    std::cout << "usage: vantu-host --plugin <VANTU.vst3> [--list] [--rate <Hz>] [--block <samples>] [--mono]\n"
+                 "                  [--load-state <file>] [--set <id>=<text> ...] [--in <in.wav> | --seconds <s>]\n"
+                 "                  [--out <out.wav>] [--save-state <file>]\n";
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::File pluginFile, inFile, outFile, loadStateFile, saveStateFile;
+    double rate = 48000.0;
+    int block = 512;
+    double seconds = 2.0;
+    bool list = false;
+    bool mono = false;
+    juce::StringArray sets;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        auto nextFile = [&] { return juce::File::getCurrentWorkingDirectory().getChildFile (next()); };
+
+        if (a == "--plugin")
+            pluginFile = nextFile();
+        else if (a == "--in")
+            inFile = nextFile();
+        else if (a == "--out")
+            outFile = nextFile();
+        else if (a == "--load-state")
+            loadStateFile = nextFile();
+        else if (a == "--save-state")
+            saveStateFile = nextFile();
+        else if (a == "--rate")
+            rate = next().getDoubleValue();
+        else if (a == "--block")
+            block = next().getIntValue();
+        else if (a == "--seconds")
+            seconds = next().getDoubleValue();
+        else if (a == "--set")
+            sets.add (next());
+        else if (a == "--list")
+            list = true;
+        else if (a == "--mono")
+            mono = true;
+        else if (a == "--help" || a == "-h")
+        {
+            printUsage();
+            return 0;
+        }
+        else
+        {
+            printUsage();
+            return fail ("unknown argument " + a);
+        }
+    }
+
+    if (pluginFile == juce::File())
+    {
+        printUsage();
+        return fail ("--plugin is required");
+    }
+
+    juce::AudioBuffer<float> audio;
+    if (inFile != juce::File())
+    {
+        if (! OfflineHost::readWav (inFile, audio, rate))
+            return fail ("cannot read " + inFile.getFullPathName());
+    }
+
+    if (! (rate >= 8000.0 && rate <= 768000.0) || block < 1 || block > 65536 || ! (seconds > 0.0 && seconds <= 600.0))
+        return fail ("rate, block size or length out of range");
+
+    const auto channels = audio.getNumChannels() > 0 ? audio.getNumChannels() : (mono ? 1 : 2);
+
+    OfflineHost host;
+    if (const auto error = host.load (pluginFile, rate, block, channels); error.isNotEmpty())
+        return fail (error);
+
+    if (loadStateFile != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (! loadStateFile.loadFileAsData (state))
+            return fail ("cannot read " + loadStateFile.getFullPathName());
+        host.setState (state);
+    }
+
+    for (const auto& s : sets)
+    {
+        const auto id = s.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto text = s.fromFirstOccurrenceOf ("=", false, false);
+        if (! s.contains ("=") || ! host.setParameterFromText (id, text))
+            return fail ("cannot set '" + s + "' (use id=text; --list shows the ids)");
+    }
+
+    if (list)
+    {
+        const auto& d = host.getDescription();
+        std::cout << d.name << " by " << d.manufacturerName << ", version " << d.version << ", " << d.category
+                  << "\n"
+                  << host.describeParameters();
+    }
+
+    if (outFile != juce::File())
+    {
+        if (audio.getNumChannels() == 0)
+            audio = OfflineHost::makeTestSignal (rate, seconds, channels);
+
+        host.process (audio);
+        if (! OfflineHost::writeWav (outFile, audio, rate))
+            return fail ("cannot write " + outFile.getFullPathName());
+
+        std::cout << "rendered " << audio.getNumSamples() << " samples x " << audio.getNumChannels() << " at " << rate
+                  << " Hz to " << outFile.getFullPathName() << " (peak "
+                  << juce::Decibels::gainToDecibels (audio.getMagnitude (0, audio.getNumSamples())) << " dBFS)\n";
+    }
+
+    if (saveStateFile != juce::File())
+    {
+        const auto state = host.getState();
+        if (! saveStateFile.replaceWithData (state.getData(), state.getSize()))
+            return fail ("cannot write " + saveStateFile.getFullPathName());
+    }
+
+    return 0;
+}
