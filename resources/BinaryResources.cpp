@@ -1,0 +1,6 @@
+#include "BinaryResources.h"
+
+namespace BinaryData
+{
+const char* const* const resourceFileNames = originalFilenames;
+} // namespace BinaryData
