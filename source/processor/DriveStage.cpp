@@ -1,0 +1,298 @@
+#include "processor/DriveStage.h"
+
+#include "processor/FastTanh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+constexpr float rampSeconds = 0.03f;
+
+float clampedDrive (float drive) noexcept
+{
+    return std::isfinite (drive) ? juce::jlimit (0.0f, 10.0f, drive) : 0.0f;
+}
+
+float decibelsToFactor (float decibels) noexcept
+{
+    return std::pow (10.0f, decibels / 20.0f);
+}
+} // namespace
+
+void driveCurve (float drive, float& blend, float& extraGain) noexcept
+{
+    const auto x = clampedDrive (drive) / 10.0f / 0.45f;
+    const auto a = juce::jlimit (0.0f, 1.0f, x);
+    const auto e = std::max (x - 1.0f, 0.0f);
+
+    extraGain = 1.1f * e * std::sqrt (e) + 1.0f;
+    blend = a < 0.5f ? a / 2.0f : (a - 0.5f) * 1.5f + 0.25f;
+}
+
+//==============================================================================
+void DriveStage::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate =
+        std::isfinite (spec.sampleRate) && spec.sampleRate > 0.0 ? static_cast<float> (spec.sampleRate) : 44100.0f;
+    numChannels = std::max (1, static_cast<int> (spec.numChannels));
+
+    const auto channels = static_cast<size_t> (numChannels);
+    slewState.assign (channels, 0.0f);
+
+    const auto drive = clampedDrive (driveTarget);
+    const auto b = drive / 10.0f;
+    const double rate = sampleRate;
+
+    hp15Coefficients = Coefficients::makeHighPass (rate, filterFrequency (15.0f), 1.0f);
+    peak45Coefficients = new Coefficients (
+        ArrayCoefficients::makePeakFilter (rate, filterFrequency (45.0f), 0.1f, std::pow (10.0f, 0.25f)));
+    lowShelfCoefficients = new Coefficients (
+        ArrayCoefficients::makeLowShelf (rate, filterFrequency (90.0f), 0.3f, decibelsToFactor (6.0f * b)));
+    midPeakCoefficients = new Coefficients (
+        ArrayCoefficients::makePeakFilter (rate, filterFrequency (1500.0f), 0.707f, std::pow (10.0f, 0.1f)));
+    emphasisCoefficients = new Coefficients (ArrayCoefficients::makePeakFilter (rate, filterFrequency (5000.0f), 0.707f,
+                                                                                decibelsToFactor (3.0f * b + 2.0f)));
+    presenceCoefficients = new Coefficients (
+        ArrayCoefficients::makePeakFilter (rate, filterFrequency (5000.0f), 0.3f, decibelsToFactor (3.0f * b)));
+
+    const auto makeBank = [channels] (std::vector<Filter>& bank, const Coefficients::Ptr& coefficients)
+    {
+        bank.clear();
+        bank.reserve (channels);
+        for (size_t c = 0; c < channels; ++c)
+        {
+            bank.emplace_back (coefficients);
+            bank.back().reset();
+        }
+    };
+
+    makeBank (hp15Filters, hp15Coefficients);
+    makeBank (peak45Filters, peak45Coefficients);
+    makeBank (presenceFilters, presenceCoefficients);
+    makeBank (lowShelfFilters, lowShelfCoefficients);
+    makeBank (midPeakFilters, midPeakCoefficients);
+    makeBank (emphasisFilters, emphasisCoefficients);
+
+    filteredOutputGain = std::pow (10.0f, 0.025f);
+    plainOutputGain = std::pow (10.0f, -0.25f);
+
+    driveRamp.reset (rate, rampSeconds);
+    driveRamp.setCurrentAndTargetValue (drive);
+    voicingFade.reset (rate, rampSeconds);
+    voicingFade.setCurrentAndTargetValue (1.0f);
+
+    activeVoicing = fadeFromVoicing = fadeToVoicing = requestedVoicing;
+    lastFilterDrive = drive;
+    isCrossfading = false;
+    isPrepared = true;
+    resetPlainVoicing();
+    resetFilteredVoicing();
+}
+
+void DriveStage::reset()
+{
+    if (!isPrepared)
+        return;
+
+    activeVoicing = fadeFromVoicing = fadeToVoicing = requestedVoicing;
+    isCrossfading = false;
+    voicingFade.setCurrentAndTargetValue (1.0f);
+    resetPlainVoicing();
+    resetFilteredVoicing();
+
+    const auto drive = clampedDrive (driveTarget);
+    driveRamp.setCurrentAndTargetValue (drive);
+    updateDriveFilters (drive);
+}
+
+void DriveStage::setDrive (float drive) noexcept
+{
+    driveTarget = clampedDrive (drive);
+}
+
+void DriveStage::updateDriveFilters (float drive) noexcept
+{
+    if (!(sampleRate > 0.0f) || presenceCoefficients == nullptr || lowShelfCoefficients == nullptr ||
+        emphasisCoefficients == nullptr)
+        return;
+
+    const auto b = clampedDrive (drive) / 10.0f;
+    const double rate = sampleRate;
+
+    // Assigning into the existing objects reuses their storage, so this never allocates.
+    *presenceCoefficients =
+        ArrayCoefficients::makePeakFilter (rate, filterFrequency (5000.0f), 0.3f, decibelsToFactor (3.0f * b));
+    *emphasisCoefficients =
+        ArrayCoefficients::makePeakFilter (rate, filterFrequency (5000.0f), 0.707f, decibelsToFactor (3.0f * b + 2.0f));
+    *lowShelfCoefficients =
+        ArrayCoefficients::makeLowShelf (rate, filterFrequency (90.0f), 0.3f, decibelsToFactor (6.0f * b));
+
+    lastFilterDrive = drive;
+}
+
+void DriveStage::resetPlainVoicing() noexcept
+{
+    for (auto* bank : {&hp15Filters, &peak45Filters})
+        for (auto& filter : *bank)
+            filter.reset();
+}
+
+void DriveStage::resetFilteredVoicing() noexcept
+{
+    for (auto* bank : {&presenceFilters, &lowShelfFilters, &midPeakFilters, &emphasisFilters})
+        for (auto& filter : *bank)
+            filter.reset();
+
+    std::fill (slewState.begin(), slewState.end(), 0.0f);
+}
+
+//==============================================================================
+float DriveStage::filterFrequency (float hz) const noexcept
+{
+    return std::min (hz, maximumFilterFrequencyRatio * sampleRate);
+}
+
+bool DriveStage::filteredVoicingInUse() const noexcept
+{
+    return requestedVoicing == 1 || (isCrossfading && (fadeFromVoicing == 1 || fadeToVoicing == 1));
+}
+
+DriveStage::Gains DriveStage::gainsFor (float drive, bool filteredInUse) const noexcept
+{
+    float a = 0.0f, d = 1.0f;
+    driveCurve (drive, a, d);
+
+    Gains g;
+    g.blend = a;
+    g.plainGain = (12.0f * a + 1.0f) * d;
+
+    if (filteredInUse)
+    {
+        g.filteredGain = (7.0f * a + 1.0f) * d;
+        g.slewStep = 0.5f / (20.0f * a * d + 1.0f);
+        g.wetScale = 1.0f / (0.4f * a * d + 1.0f);
+    }
+
+    return g;
+}
+
+float DriveStage::plainSample (size_t channel, float x, const Gains& g) noexcept
+{
+    const auto h = peak45Filters[channel].processSample (hp15Filters[channel].processSample (x));
+    const auto s = juce::jlimit (-1.0f, 1.0f, h) * g.plainGain;
+    const auto s2 = s * s;
+    const auto shaped = s + 0.2f * s2 - 0.6f * s2 * s + 0.4f * s2 * s2 * s;
+    return vantuTanh (shaped) * plainOutputGain;
+}
+
+float DriveStage::filteredSample (size_t channel, float x, const Gains& g) noexcept
+{
+    const auto e = emphasisFilters[channel].processSample (
+        midPeakFilters[channel].processSample (lowShelfFilters[channel].processSample (x)));
+
+    auto& slew = slewState[channel];
+    const auto t = juce::jlimit (slew - g.slewStep, slew + g.slewStep, e);
+    slew = t;
+
+    const auto q = t > 0.0f ? vantuTanh (g.filteredGain * t) : vantuTanh (0.7f * g.filteredGain * t);
+    return presenceFilters[channel].processSample (g.blend * g.wetScale * q + (1.0f - g.blend) * e) *
+           filteredOutputGain;
+}
+
+float DriveStage::voicingSample (int voicing, size_t channel, float x, const Gains& g) noexcept
+{
+    return voicing == 1 ? filteredSample (channel, x, g) : plainSample (channel, x, g);
+}
+
+void DriveStage::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (!isPrepared || block.getNumChannels() == 0 || block.getNumSamples() == 0)
+        return;
+
+    const auto channels = std::min ({static_cast<size_t> (numChannels), block.getNumChannels(), size_t{2}});
+    const auto numSamples = block.getNumSamples();
+
+    if (isCrossfading)
+    {
+        // A switch back mid-fade turns the fade around.
+        voicingFade.setTargetValue (fadeToVoicing == requestedVoicing ? 1.0f : 0.0f);
+    }
+    else if (requestedVoicing != activeVoicing)
+    {
+        fadeFromVoicing = activeVoicing;
+        fadeToVoicing = requestedVoicing;
+        voicingFade.setCurrentAndTargetValue (0.0f);
+        voicingFade.setTargetValue (1.0f);
+        isCrossfading = true;
+
+        if (fadeToVoicing == 1)
+            resetFilteredVoicing();
+        else
+            resetPlainVoicing();
+    }
+
+    driveRamp.setTargetValue (driveTarget);
+
+    const auto filteredInUse = filteredVoicingInUse();
+
+    if (filteredInUse && std::abs (driveRamp.getCurrentValue() - lastFilterDrive) > 0.01f)
+        updateDriveFilters (driveRamp.getCurrentValue());
+
+    const auto driveMoving = driveRamp.isSmoothing();
+    auto gains = gainsFor (driveRamp.getCurrentValue(), filteredInUse);
+
+    if (!driveMoving && !isCrossfading)
+    {
+        // Steady state: one voicing, fixed gains; channel by channel.
+        for (size_t c = 0; c < channels; ++c)
+        {
+            auto* samples = block.getChannelPointer (c);
+
+            if (activeVoicing == 1)
+                for (size_t i = 0; i < numSamples; ++i)
+                    samples[i] = filteredSample (c, samples[i], gains);
+            else
+                for (size_t i = 0; i < numSamples; ++i)
+                    samples[i] = plainSample (c, samples[i], gains);
+        }
+
+        return;
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        if (driveMoving)
+            gains = gainsFor (driveRamp.getNextValue(), filteredInUse);
+
+        if (isCrossfading)
+        {
+            const auto f = voicingFade.getNextValue();
+
+            for (size_t c = 0; c < channels; ++c)
+            {
+                auto& sample = block.getChannelPointer (c)[i];
+                const auto from = voicingSample (fadeFromVoicing, c, sample, gains);
+                const auto to = voicingSample (fadeToVoicing, c, sample, gains);
+                sample = from + (to - from) * f;
+            }
+        }
+        else
+        {
+            for (size_t c = 0; c < channels; ++c)
+            {
+                auto& sample = block.getChannelPointer (c)[i];
+                sample = voicingSample (activeVoicing, c, sample, gains);
+            }
+        }
+    }
+
+    if (isCrossfading && !voicingFade.isSmoothing())
+    {
+        activeVoicing = voicingFade.getTargetValue() >= 0.5f ? fadeToVoicing : fadeFromVoicing;
+        isCrossfading = false;
+        voicingFade.setCurrentAndTargetValue (1.0f);
+    }
+}
