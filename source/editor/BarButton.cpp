@@ -4,18 +4,18 @@
 
 namespace
 {
-const juce::Colour plainFill{0xff4c4c4c};
-const juce::Colour plainHoverBase{0xff383838};
-const juce::Colour lightTextColour{0xfff2f0e9};
-const juce::Colour darkTextColour{0xff1c1c1c};
-const juce::Colour solidDefaultFill{0xff2d2d2d};
-const juce::Colour accent{0xffd368ac};
-const juce::Colour shortcutHover{0xffdc91c2};
+constexpr juce::uint32 plainFillArgb = 0xff4c4c4c;
+constexpr juce::uint32 plainHoverBaseArgb = 0xff383838;
+constexpr juce::uint32 lightTextColourArgb = 0xfff2f0e9;
+constexpr juce::uint32 darkTextColourArgb = 0xff1c1c1c;
+constexpr juce::uint32 solidDefaultFillArgb = 0xff2d2d2d;
+constexpr juce::uint32 accentArgb = 0xffd368ac;
+constexpr juce::uint32 shortcutHoverArgb = 0xffdc91c2;
 } // namespace
 
 BarButtonColours makeAccentToggleColours (bool on)
 {
-    return {on ? accent : solidDefaultFill, juce::Colours::white};
+    return {on ? juce::Colour (accentArgb) : juce::Colour (solidDefaultFillArgb), juce::Colours::white};
 }
 
 BarButton::BarButton (const juce::String& buttonText, const juce::Font& buttonFont)
@@ -235,15 +235,15 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
 
     if (solidStyle)
     {
-        const auto fill0 = hasCustomColours ? fillColour : solidDefaultFill;
+        const auto fill0 = hasCustomColours ? fillColour : juce::Colour (solidDefaultFillArgb);
         const auto text0 = hasCustomColours ? textColour : juce::Colours::white;
         const auto role = getProperties().getWithDefault ("role", juce::var()).toString();
-        shortcutAccent = accentHover && role.equalsIgnoreCase ("shortcut") && fill0 == accent;
+        shortcutAccent = accentHover && role.equalsIgnoreCase ("shortcut") && fill0 == juce::Colour (accentArgb);
 
-        const auto target = shortcutAccent     ? shortcutHover
-                            : accentHover      ? accent
+        const auto target = shortcutAccent     ? juce::Colour (shortcutHoverArgb)
+                            : accentHover      ? juce::Colour (accentArgb)
                             : isBright (fill0) ? juce::Colours::white
-                                               : plainFill;
+                                               : juce::Colour (plainFillArgb);
         fill = fill0.interpolatedWith (target, hover);
 
         textCol = lightText ? juce::Colours::white : text0;
@@ -252,14 +252,16 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
     }
     else
     {
-        fill = plainFill;
+        fill = juce::Colour (plainFillArgb);
         if (hoverFill)
-            fill = plainHoverBase.interpolatedWith (plainFill, isEnabled() ? hover : 0.0f);
+            fill = juce::Colour (plainHoverBaseArgb)
+                       .interpolatedWith (juce::Colour (plainFillArgb), isEnabled() ? hover : 0.0f);
 
         if (!isEnabled())
-            textCol = darkTextColour;
+            textCol = juce::Colour (darkTextColourArgb);
         else
-            textCol = (lightText || getToggleState() || selected) ? lightTextColour : darkTextColour;
+            textCol = (lightText || getToggleState() || selected) ? juce::Colour (lightTextColourArgb)
+                                                                  : juce::Colour (darkTextColourArgb);
     }
 
     g.setColour (fill);
@@ -291,7 +293,7 @@ void BarButton::paintButton (juce::Graphics& g, bool, bool)
         if (autoContrastText)
             outline = isBright (fill) ? juce::Colours::black : juce::Colours::white;
         else
-            outline = accentOutline ? accent : juce::Colours::white;
+            outline = accentOutline ? juce::Colour (accentArgb) : juce::Colours::white;
 
         g.setColour (outline.withAlpha (hover));
         g.strokePath (makeShape (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f),
