@@ -125,7 +125,14 @@ int main (int argc, char** argv)
                         g.drawImage (led, Layout::led);
                         g.drawImage (sw, Layout::voicingSwitch);
                     });
-        writePng (preview, juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+        const auto previewFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
+        writePng (preview, previewFile);
+
+        // The centre column (switch, LED, footswitch) enlarged three times.
+        const juce::Rectangle<int> column (400, 360, 224, 480);
+        auto zoom = preview.getClippedImage (column).rescaled (column.getWidth() * 3, column.getHeight() * 3,
+                                                               juce::Graphics::lowResamplingQuality);
+        writePng (zoom, previewFile.getSiblingFile (previewFile.getFileNameWithoutExtension() + "-zoom.png"));
     }
 
     return 0;

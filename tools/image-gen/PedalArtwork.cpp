@@ -326,6 +326,19 @@ void drawPedalBody (juce::Graphics& g, const Fonts& fonts)
     g.drawText ("VANTUNE", Rectangle<float> (sw.getRight() + 2.0f, sw.getCentreY() - 5.0f, 46.0f, 10.0f),
                 juce::Justification::centredLeft, false);
 
+    // Printed rule between the controls and the footswitch section.
+    {
+        const float y = 268.0f, cx = body.getCentreX();
+        g.setColour (cream.withAlpha (0.35f));
+        g.fillRect (body.getX() + 34.0f, y - 0.4f, cx - 12.0f - (body.getX() + 34.0f), 0.8f);
+        g.fillRect (cx + 12.0f, y - 0.4f, body.getRight() - 34.0f - (cx + 12.0f), 0.8f);
+        juce::Path diamond;
+        diamond.addPolygon ({cx, y}, 4, 4.5f, 0.0f);
+        g.setColour (cream.withAlpha (0.6f));
+        g.strokePath (diamond, juce::PathStrokeType (0.9f));
+        fillCircle (g, {cx, y}, 1.2f);
+    }
+
     // Product name under the footswitch.
     const Rectangle<float> nameBox (body.getX(), 410.0f, body.getWidth(), 46.0f);
     const auto nameFont = makeFont (fonts.black, 46.0f, 0.1f);
@@ -588,36 +601,52 @@ void drawVoicingSwitch (juce::Graphics& g, Rectangle<float> bounds, bool secondV
     fillCircle (g, {plate.getX() + 3.8f * scale, c.y}, 1.1f * scale);
     fillCircle (g, {plate.getRight() - 3.8f * scale, c.y}, 1.1f * scale);
 
-    // Bat lever seen from above, leaning towards its position.
+    // Bat lever seen from above, leaning towards its position, on a dark hex bushing.
     const float dir = secondVoicing ? 1.0f : -1.0f;
     const Point<float> pivot = c;
-    const Point<float> tip{c.x + dir * 11.5f * scale, c.y};
+    const Point<float> tip{c.x + dir * 11.0f * scale, c.y};
+
+    auto leverShape = [&] (Point<float> offset)
+    {
+        juce::Path p;
+        const auto a = pivot + offset;
+        const auto b = tip + offset;
+        p.startNewSubPath (a.x, a.y - 1.5f * scale);
+        p.lineTo (b.x, b.y - 2.3f * scale);
+        p.lineTo (b.x, b.y + 2.3f * scale);
+        p.lineTo (a.x, a.y + 1.5f * scale);
+        p.closeSubPath();
+        p.addEllipse (b.x - 3.4f * scale, b.y - 3.0f * scale, 6.8f * scale, 6.0f * scale);
+        return p;
+    };
+
+    // Cylindrical shading across the lever: dark edges, bright ridge just above the axis.
+    auto acrossLever = [&] (float top, float bottom)
+    {
+        juce::ColourGradient grad (Colour (0xff55575c), 0.0f, top, Colour (0xff3a3b3f), 0.0f, bottom, false);
+        grad.addColour (0.3, Colour (0xfff4f5f7));
+        grad.addColour (0.5, Colour (0xffb9bbc0));
+        grad.addColour (0.8, Colour (0xff7d7f85));
+        return grad;
+    };
 
     g.setColour (juce::Colours::black.withAlpha (0.45f));
-    fillCircle (g, tip.translated (0.0f, 2.2f * scale), 4.4f * scale);
+    g.fillPath (leverShape ({0.0f, 2.4f * scale}));
 
-    juce::Path lever;
-    lever.startNewSubPath (pivot.x, pivot.y - 2.4f * scale);
-    lever.lineTo (tip.x, tip.y - 3.2f * scale);
-    lever.lineTo (tip.x, tip.y + 3.2f * scale);
-    lever.lineTo (pivot.x, pivot.y + 2.4f * scale);
-    lever.closeSubPath();
-    g.setGradientFill (chromeGradient (lever.getBounds().expanded (1.0f), 0.95f));
+    const auto bushing = hexagon (pivot, 5.4f * scale, 0.0f);
+    g.setGradientFill (chromeGradient (bushing.getBounds(), 0.55f));
+    g.fillPath (bushing);
+    g.setColour (juce::Colours::black.withAlpha (0.7f));
+    g.strokePath (bushing, juce::PathStrokeType (0.5f * scale));
+
+    const auto lever = leverShape ({});
+    g.setGradientFill (acrossLever (c.y - 3.0f * scale, c.y + 3.0f * scale));
     g.fillPath (lever);
-
-    g.setGradientFill (
-        chromeGradient ({pivot.x - 3.8f * scale, pivot.y - 3.8f * scale, 7.6f * scale, 7.6f * scale}, 0.8f));
-    fillCircle (g, pivot, 3.8f * scale);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
-    strokeCircle (g, pivot, 3.8f * scale, 0.5f * scale);
+    g.strokePath (lever, juce::PathStrokeType (0.4f * scale));
 
-    const float tipR = 4.0f * scale;
-    g.setGradientFill (chromeGradient ({tip.x - tipR, tip.y - tipR, tipR * 2.0f, tipR * 2.0f}));
-    fillCircle (g, tip, tipR);
-    g.setColour (juce::Colours::black.withAlpha (0.55f));
-    strokeCircle (g, tip, tipR, 0.5f * scale);
-    g.setColour (juce::Colours::white.withAlpha (0.7f));
-    g.fillEllipse (tip.x - tipR * 0.55f, tip.y - tipR * 0.6f, tipR * 0.7f, tipR * 0.45f);
+    g.setColour (juce::Colours::white.withAlpha (0.8f));
+    g.fillEllipse (tip.x - 1.8f * scale, tip.y - 2.1f * scale, 3.0f * scale, 1.3f * scale);
 }
 
 void addPanelGrain (juce::Image& image)
