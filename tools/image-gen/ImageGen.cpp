@@ -4,6 +4,7 @@
 #include "PedalArtwork.h"
 
 #include <functional>
+#include <tuple>
 #include <iostream>
 
 namespace
@@ -124,6 +125,32 @@ int main (int argc, char** argv)
                         drawKnobAt (Layout::levelKnob, 0.8f);
                         g.drawImage (led, Layout::led);
                         g.drawImage (sw, Layout::voicingSwitch);
+
+                        // Stand-ins for what the editor draws itself: fader thumbs, captions, the top bar.
+                        g.setFont (juce::Font (fonts.medium).withHeight (18.0f));
+                        for (auto [meter, caption, text] :
+                             {std::make_tuple (Layout::inputMeter, Layout::inputCaption, "IN"),
+                              std::make_tuple (Layout::outputMeter, Layout::outputCaption, "OUT")})
+                        {
+                            g.setColour (juce::Colour (0xff2d2d2d));
+                            g.fillRoundedRectangle (meter, 3.0f);
+                            g.setColour (juce::Colours::white);
+                            g.fillEllipse (meter.getCentreX() - 12.0f, meter.getCentreY() - 12.0f, 24.0f, 24.0f);
+                            g.drawText (text, caption, juce::Justification::centred, false);
+                        }
+                        g.setFont (juce::Font (fonts.medium).withHeight (17.0f));
+                        for (auto [r, text] : {std::make_pair (juce::Rectangle<float> (134, 15, 34, 34), "<"),
+                                               std::make_pair (juce::Rectangle<float> (168, 15, 176, 34), "Default"),
+                                               std::make_pair (juce::Rectangle<float> (344, 15, 34, 34), ">"),
+                                               std::make_pair (juce::Rectangle<float> (386, 15, 34, 34), "A"),
+                                               std::make_pair (juce::Rectangle<float> (420, 15, 34, 34), "B"),
+                                               std::make_pair (juce::Rectangle<float> (462, 15, 34, 34), "+")})
+                        {
+                            g.setColour (juce::Colour (0xff383838));
+                            g.fillRect (r);
+                            g.setColour (juce::Colour (0xfff2f0e9));
+                            g.drawText (text, r, juce::Justification::centred, false);
+                        }
                     });
         const auto previewFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
         writePng (preview, previewFile);
