@@ -273,7 +273,7 @@ void GrovetVantuAudioProcessor::handleAsyncUpdate()
 {
     if (parameterChangePending.exchange (false))
     {
-        // dirty-mask recompute of the active slot
+        updateSlotDirtyMask (getActiveSlot());
     }
 
     if (timerReviewPending.exchange (false))

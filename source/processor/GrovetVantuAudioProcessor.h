@@ -8,10 +8,12 @@
 #include "processor/MessageThreadPoller.h"
 #include "processor/ParameterIds.h"
 #include "processor/StateBusyFlag.h"
+#include "processor/YieldingSpinLock.h"
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class PresetStore;
 
@@ -80,9 +82,71 @@ public:
     std::atomic<float> inputMeterLevel { 0.0f }, outputMeterLevel { 0.0f };
     std::atomic<double> lastAudioCallbackSeconds { 0.0 }, lastMeterTickSeconds { 0.0 };
 
-    // Compare slots.
+    //==============================================================================
+    // Compare slots A (0) and B (1): the stored snapshots and preset references (each behind a spin lock),
+    // the active slot, switching, copy, paste and reset. The live parameters are the truth for the active
+    // slot; its stored snapshot is refreshed on a switch and when the host asks for the state.
+    static constexpr int slotA = 0, slotB = 1;
+
+    YieldingSpinLock slotStateLock;
+    juce::MemoryBlock slotStates[2];
+    std::atomic<bool> isStateA { true };
+    bool otherSlotSeeded = false;
     StateBusyFlag stateBusy;
+    std::atomic<int> stateCounter { 0 };
+    YieldingSpinLock slotPresetLock;
+    juce::String slotPresets[2] { "Factory/Default", "Factory/Default" };
+
+    // Slot baselines and dirty tracking: normalised values per slot in the tracked order, read without
+    // locks from any thread.
+    std::atomic<float> slotBaselines[2][ParameterIds::numTracked] {};
+    std::atomic<bool> slotDirty[2] {};
+    std::atomic<bool> slotHasBaseline[2] {};
+    std::atomic<juce::uint32> dirtyHoldUntilMs { 0 };
+    std::atomic<int> slotDirtyMask[2] {};
+
+    int getActiveSlot() const noexcept { return isStateA.load (std::memory_order_relaxed) ? slotA : slotB; }
+    bool captureLiveState (juce::MemoryBlock& block);
+    bool applySlotState (const juce::MemoryBlock& block);
+    bool applySlotStateHeld (const juce::MemoryBlock& block);
+    void selectSlotA();
+    void selectSlotB();
+    bool isCompatibleState (const juce::MemoryBlock& block);
+    bool setSlotState (int slot, const juce::MemoryBlock& block);
+    bool getSlotState (int slot, juce::MemoryBlock& block);
+    void setSlotMeta (int slot, const juce::String& reference, bool dirty, bool hasBaseline,
+                      const std::vector<float>& baseline);
+    bool copySlot (int fromSlot, int toSlot);
+    bool resetSlotToDefaults (int slot);
+    void getSlotPresets (juce::String& referenceA, juce::String& referenceB);
+    void setSlotPresets (const juce::String& referenceA, const juce::String& referenceB);
+    void setSlotPreset (int slot, const juce::String& reference);
+    // Fills the inactive slot from the live state when it is still empty; called from prepareToPlay.
     void seedOtherSlotIfEmpty();
+
+    void updateSlotDirtyMask (int slot);
+    void captureSlotBaseline (int slot);
+    void getSlotBaseline (int slot, std::vector<float>& values) const;
+    bool parameterValuesMatch (const juce::String& parameterId, float a, float b) const;
+    static double quantiseForCompare (const juce::String& parameterId, double plainValue);
+    void holdDirtyTracking (int milliseconds);
+    static bool deadlinePending (juce::uint32 deadline) noexcept;
+    void setSlotPresetAndRebaseline (int slot, const juce::String& reference);
+
+    // The plug-in state's reading of one slot.
+    struct SlotSnapshot
+    {
+        juce::MemoryBlock state;
+        juce::String presetPath;
+        float baseline01[ParameterIds::numTracked] {};
+        int dirtyMask = 0;
+        bool dirty = false;
+        bool valid = false;
+    };
+
+    SlotSnapshot parseStateSlot (const juce::XmlElement& stateElement, int slot);
+    static bool isValidSlotBase64 (const juce::String& text, juce::MemoryBlock& block);
+    juce::String formatSlotBaseline (int slot) const;
 
     std::atomic<int> uiShortcutsState { 1 };
 
@@ -111,6 +175,23 @@ public:
 
 private:
     void decayMeters();
+
+    // Compare slots: switches, restores and slot edits are serialised; the generation is odd while one
+    // is in progress, so a concurrent state save never files the live settings under the wrong slot.
+    class SlotTransition;
+    juce::CriticalSection slotTransitionLock;
+    int slotTransitionDepth = 0;
+    std::atomic<juce::uint32> slotTransitionGeneration { 0 };
+
+    bool prepareSnapshotTree (const juce::MemoryBlock& block, juce::ValueTree& tree);
+    bool applyPreparedTree (juce::ValueTree tree, bool countAsChange);
+    bool setSlotStateUnguarded (int slot, const juce::MemoryBlock& block);
+    void selectSlot (int slot);
+    void endDirtyHold() noexcept;
+    int trackedIndexOf (const juce::String& parameterId) const noexcept;
+    float normalisedTrackedValue (int index) const noexcept;
+    bool trackedValuesMatch (int index, float a, float b) const noexcept;
+    void restoreState (const void* data, int sizeInBytes);
 
     // Signal chain (audio thread; everything is sized in prepareToPlay, so processBlock never allocates).
     using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;

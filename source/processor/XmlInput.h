@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Parsing of XML that comes from outside the process (host state, slot snapshots, preset files, the state
+// clipboard). JUCE's parser recurses once per nesting level and expands document-type entities, so the text
+// is scanned first: too deep a nesting, a document type declaration or an unterminated markup construct
+// rejects it before the parser sees it.
+namespace XmlInput
+{
+// Deeper than anything the plug-in writes (at most three levels) by a wide margin.
+inline constexpr int maxNestingDepth = 64;
+
+// The magic number at the start of JUCE's binary XML form.
+inline constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+
+// True when the UTF-8 text nests elements at most maxDepth levels deep and holds no "<!" construct other
+// than comments and CDATA sections.
+bool isSafeToParse (const char* utf8, size_t numBytes, int maxDepth = maxNestingDepth) noexcept;
+bool isSafeToParse (const juce::String& text, int maxDepth = maxNestingDepth) noexcept;
+
+// The document's root element, or nothing when the text is unsafe or not well-formed.
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+
+// The element held in JUCE's binary XML form (magic, 32-bit text length, UTF-8 text), or nothing when the
+// data is not in that form, is not valid UTF-8, or its text is unsafe or not well-formed.
+std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t numBytes);
+std::unique_ptr<juce::XmlElement> parseBinary (const juce::MemoryBlock& block);
+} // namespace XmlInput
