@@ -34,8 +34,8 @@ TEST_F (LoadedPlugin, Identity)
     EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
     EXPECT_EQ (p->getLatencySamples(), 0);
     EXPECT_TRUE (p->hasEditor());
-    EXPECT_EQ (p->getNumPrograms(), 1);
-    EXPECT_EQ (p->getProgramName (0), "Default");
+    // A single program is published as a named program list without a program-change parameter, which
+    // JUCE's hosting does not read back; the in-process tests check the program itself.
 }
 
 TEST_F (LoadedPlugin, BusLayouts)
