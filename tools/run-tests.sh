@@ -11,8 +11,9 @@ source tools/ccache-env.sh
 jobs="${VANTU_JOBS:-$(nproc)}"
 build="build-asan"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_SANITIZE=address,undefined \
-    -DVANTU_BUILD_TESTS=ON
+# No build type: JUCE compiles quickly without debug information; our own sources carry -g with the sanitizers.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_C_FLAGS="-O1" \
+    -DVANTU_SANITIZE=address,undefined -DVANTU_BUILD_TESTS=ON
 cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_odr_violation=0"
