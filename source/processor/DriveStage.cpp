@@ -58,16 +58,8 @@ void DriveStage::prepare (const juce::dsp::ProcessSpec& spec)
     presenceCoefficients = new Coefficients (
         ArrayCoefficients::makePeakFilter (rate, filterFrequency (5000.0f), 0.3f, decibelsToFactor (3.0f * b)));
 
-    const auto makeBank = [channels] (std::vector<Filter>& bank, const Coefficients::Ptr& coefficients)
-    {
-        bank.clear();
-        bank.reserve (channels);
-        for (size_t c = 0; c < channels; ++c)
-        {
-            bank.emplace_back (coefficients);
-            bank.back().reset();
-        }
-    };
+    const auto makeBank = [channels] (std::vector<Filter>& bank, const Coefficients::Ptr&)
+    { bank.assign (channels, Filter{}); };
 
     makeBank (hp15Filters, hp15Coefficients);
     makeBank (peak45Filters, peak45Coefficients);
@@ -136,15 +128,13 @@ void DriveStage::updateDriveFilters (float drive) noexcept
 void DriveStage::resetPlainVoicing() noexcept
 {
     for (auto* bank : {&hp15Filters, &peak45Filters})
-        for (auto& filter : *bank)
-            filter.reset();
+        std::fill (bank->begin(), bank->end(), Filter{});
 }
 
 void DriveStage::resetFilteredVoicing() noexcept
 {
     for (auto* bank : {&presenceFilters, &lowShelfFilters, &midPeakFilters, &emphasisFilters})
-        for (auto& filter : *bank)
-            filter.reset();
+        std::fill (bank->begin(), bank->end(), Filter{});
 
     std::fill (slewState.begin(), slewState.end(), 0.0f);
 }
@@ -179,27 +169,108 @@ DriveStage::Gains DriveStage::gainsFor (float drive, bool filteredInUse) const n
     return g;
 }
 
-float DriveStage::plainSample (size_t channel, float x, const Gains& g) noexcept
+float DriveStage::shapePlain (float filtered, const Gains& g) const noexcept
 {
-    const auto h = peak45Filters[channel].processSample (hp15Filters[channel].processSample (x));
-    const auto s = juce::jlimit (-1.0f, 1.0f, h) * g.plainGain;
+    const auto s = juce::jlimit (-1.0f, 1.0f, filtered) * g.plainGain;
     const auto s2 = s * s;
     const auto shaped = s + 0.2f * s2 - 0.6f * s2 * s + 0.4f * s2 * s2 * s;
     return vantuTanh (shaped) * plainOutputGain;
 }
 
+float DriveStage::plainSample (size_t channel, float x, const Gains& g) noexcept
+{
+    const auto h =
+        peak45Filters[channel].process (peak45Coefficients->getRawCoefficients(),
+                                        hp15Filters[channel].process (hp15Coefficients->getRawCoefficients(), x));
+    return shapePlain (h, g);
+}
+
 float DriveStage::filteredSample (size_t channel, float x, const Gains& g) noexcept
 {
-    const auto e = emphasisFilters[channel].processSample (
-        midPeakFilters[channel].processSample (lowShelfFilters[channel].processSample (x)));
+    const auto e = emphasisFilters[channel].process (
+        emphasisCoefficients->getRawCoefficients(),
+        midPeakFilters[channel].process (
+            midPeakCoefficients->getRawCoefficients(),
+            lowShelfFilters[channel].process (lowShelfCoefficients->getRawCoefficients(), x)));
 
     auto& slew = slewState[channel];
     const auto t = juce::jlimit (slew - g.slewStep, slew + g.slewStep, e);
     slew = t;
 
     const auto q = t > 0.0f ? vantuTanh (g.filteredGain * t) : vantuTanh (0.7f * g.filteredGain * t);
-    return presenceFilters[channel].processSample (g.blend * g.wetScale * q + (1.0f - g.blend) * e) *
+    return presenceFilters[channel].process (presenceCoefficients->getRawCoefficients(),
+                                             g.blend * g.wetScale * q + (1.0f - g.blend) * e) *
            filteredOutputGain;
+}
+
+// Steady state (one voicing, fixed gains): the channels run side by side in one loop with the filter states
+// in registers, so the channels' recursions overlap.
+template <size_t Channels>
+void DriveStage::processSteady (float* const* channels, size_t numSamples, const Gains& g) noexcept
+{
+    if (activeVoicing == 1)
+    {
+        const auto* shelf = lowShelfCoefficients->getRawCoefficients();
+        const auto* mid = midPeakCoefficients->getRawCoefficients();
+        const auto* emphasis = emphasisCoefficients->getRawCoefficients();
+        const auto* presence = presenceCoefficients->getRawCoefficients();
+        Filter shelfState[Channels], midState[Channels], emphasisState[Channels], presenceState[Channels];
+        float slew[Channels];
+        for (size_t c = 0; c < Channels; ++c)
+        {
+            shelfState[c] = lowShelfFilters[c];
+            midState[c] = midPeakFilters[c];
+            emphasisState[c] = emphasisFilters[c];
+            presenceState[c] = presenceFilters[c];
+            slew[c] = slewState[c];
+        }
+
+        const auto saturatedShare = g.blend * g.wetScale;
+        const auto cleanShare = 1.0f - g.blend;
+
+        for (size_t i = 0; i < numSamples; ++i)
+            for (size_t c = 0; c < Channels; ++c)
+            {
+                const auto e = emphasisState[c].process (
+                    emphasis, midState[c].process (mid, shelfState[c].process (shelf, channels[c][i])));
+                const auto t = juce::jlimit (slew[c] - g.slewStep, slew[c] + g.slewStep, e);
+                slew[c] = t;
+                const auto q = vantuTanh ((t > 0.0f ? 1.0f : 0.7f) * g.filteredGain * t);
+                channels[c][i] =
+                    presenceState[c].process (presence, saturatedShare * q + cleanShare * e) * filteredOutputGain;
+            }
+
+        for (size_t c = 0; c < Channels; ++c)
+        {
+            lowShelfFilters[c] = shelfState[c];
+            midPeakFilters[c] = midState[c];
+            emphasisFilters[c] = emphasisState[c];
+            presenceFilters[c] = presenceState[c];
+            slewState[c] = slew[c];
+        }
+    }
+    else
+    {
+        const auto* highPass = hp15Coefficients->getRawCoefficients();
+        const auto* peak = peak45Coefficients->getRawCoefficients();
+        Filter highPassState[Channels], peakState[Channels];
+        for (size_t c = 0; c < Channels; ++c)
+        {
+            highPassState[c] = hp15Filters[c];
+            peakState[c] = peak45Filters[c];
+        }
+
+        for (size_t i = 0; i < numSamples; ++i)
+            for (size_t c = 0; c < Channels; ++c)
+                channels[c][i] =
+                    shapePlain (peakState[c].process (peak, highPassState[c].process (highPass, channels[c][i])), g);
+
+        for (size_t c = 0; c < Channels; ++c)
+        {
+            hp15Filters[c] = highPassState[c];
+            peak45Filters[c] = peakState[c];
+        }
+    }
 }
 
 float DriveStage::voicingSample (int voicing, size_t channel, float x, const Gains& g) noexcept
@@ -246,18 +317,11 @@ void DriveStage::process (const juce::dsp::AudioBlock<float>& block) noexcept
 
     if (!driveMoving && !isCrossfading)
     {
-        // Steady state: one voicing, fixed gains; channel by channel.
-        for (size_t c = 0; c < channels; ++c)
-        {
-            auto* samples = block.getChannelPointer (c);
-
-            if (activeVoicing == 1)
-                for (size_t i = 0; i < numSamples; ++i)
-                    samples[i] = filteredSample (c, samples[i], gains);
-            else
-                for (size_t i = 0; i < numSamples; ++i)
-                    samples[i] = plainSample (c, samples[i], gains);
-        }
+        float* pointers[] = {block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr};
+        if (channels > 1)
+            processSteady<2> (pointers, numSamples, gains);
+        else
+            processSteady<1> (pointers, numSamples, gains);
 
         return;
     }

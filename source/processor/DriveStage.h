@@ -48,8 +48,22 @@ public:
     static constexpr float maximumFilterFrequencyRatio = 0.49f;
 
 private:
-    using Filter = juce::dsp::IIR::Filter<float>;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    // State of one biquad. It runs the transposed direct form II with the normalised coefficients of its
+    // bank's JUCE coefficient object, exactly as juce::dsp::IIR::Filter does, but inline.
+    struct Filter
+    {
+        float s1 = 0.0f, s2 = 0.0f;
+
+        float process (const float* c, float x) noexcept
+        {
+            const auto out = c[0] * x + s1;
+            s1 = c[1] * x - c[3] * out + s2;
+            s2 = c[2] * x - c[4] * out;
+            return out;
+        }
+    };
     using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     struct Gains
@@ -62,6 +76,8 @@ private:
     float plainSample (size_t channel, float x, const Gains& g) noexcept;
     float filteredSample (size_t channel, float x, const Gains& g) noexcept;
     float voicingSample (int voicing, size_t channel, float x, const Gains& g) noexcept;
+    float shapePlain (float filtered, const Gains& g) const noexcept;
+    template <size_t Channels> void processSteady (float* const* channels, size_t numSamples, const Gains& g) noexcept;
     bool filteredVoicingInUse() const noexcept;
 
     float sampleRate = 44100.0f;

@@ -4,6 +4,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "processor/DriveStage.h"
+#include "processor/PhaseDelayLine.h"
+#include "processor/TptFilter.h"
 
 #include "processor/MessageThreadPoller.h"
 #include "processor/ParameterIds.h"
@@ -195,7 +197,7 @@ private:
 
     // Signal chain (audio thread; everything is sized in prepareToPlay, so processBlock never allocates).
     using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using SvfFilter = juce::dsp::StateVariableTPTFilter<float>;
+    using SvfFilter = TptFilter;
     static constexpr int maxSubBlock = 128;
 
     float readRawParameter (int index, float fallback, float minimum, float maximum) const noexcept;
@@ -231,7 +233,7 @@ private:
     std::array<float, maxSubBlock> placementRampValues {};
     std::array<float, maxSubBlock> mixValues {};
     juce::AudioBuffer<float> preChainBuffer, postChainBuffer;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> phaseDelay { 8192 };
+    PhaseDelayLine phaseDelay;
     int maxPhaseDelaySamples = 0;
     LinearRamp phaseDelayRamp;
     juce::dsp::Gain<float> polarityGainStage;

@@ -125,22 +125,14 @@ void prepareRamp (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>&
 
 // One filter stage: each filter's share blends between its input and its output. Both filters always run,
 // so switching one on continues from a live state.
-void runFilterStage (juce::dsp::StateVariableTPTFilter<float>& highPass,
-                     juce::dsp::StateVariableTPTFilter<float>& lowPass, const juce::dsp::AudioBlock<float>& block,
+void runFilterStage (TptFilter& highPass, TptFilter& lowPass, const juce::dsp::AudioBlock<float>& block,
                      float highPassShare, float lowPassShare) noexcept
 {
-    for (size_t c = 0; c < block.getNumChannels(); ++c)
-    {
-        auto* samples = block.getChannelPointer (c);
-        const auto channel = static_cast<int> (c);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-        {
-            const auto x = samples[i];
-            const auto y = x + highPassShare * (highPass.processSample (channel, x) - x);
-            samples[i] = y + lowPassShare * (lowPass.processSample (channel, y) - y);
-        }
-    }
+    float* channels[] = {block.getChannelPointer (0),
+                         block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr};
+    TptFilter::processStage (highPass, lowPass, channels,
+                             static_cast<int> (std::min<size_t> (2, block.getNumChannels())),
+                             static_cast<int> (block.getNumSamples()), highPassShare, lowPassShare);
 }
 
 float positionFromDecibels (float decibels) noexcept
@@ -253,9 +245,8 @@ void GrovetVantuAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
     for (auto* filter : {&preHighPass, &postHighPass, &preLowPass, &postLowPass})
     {
         const auto isHighPass = filter == &preHighPass || filter == &postHighPass;
-        filter->prepare (spec);
-        filter->setType (isHighPass ? juce::dsp::StateVariableTPTFilterType::highpass
-                                    : juce::dsp::StateVariableTPTFilterType::lowpass);
+        filter->prepare (rate, 2);
+        filter->setType (isHighPass ? TptFilter::Type::highPass : TptFilter::Type::lowPass);
         filter->setResonance (resonance);
         filter->setCutoffFrequency (isHighPass ? highPassStart : lowPassStart);
         filter->reset();
@@ -309,8 +300,7 @@ void GrovetVantuAudioProcessor::prepareToPlay (double sampleRate, int maximumExp
 
     // Phase delay.
     maxPhaseDelaySamples = juce::jlimit (0, maxDelayLineSamples, static_cast<int> (std::ceil (0.006 * rate)));
-    phaseDelay.prepare (spec);
-    phaseDelay.reset();
+    phaseDelay.prepare (2, maxPhaseDelaySamples);
     const auto delayMs = static_cast<double> (readRawParameter (Ids::rawMsDelayForPhase, 0.0f, 0.0f, 6.0f));
     prepareRamp (
         phaseDelayRamp, rate, ramp30Seconds,
@@ -664,14 +654,7 @@ void GrovetVantuAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffe
     phaseDelay.setDelay (
         juce::jlimit (0.0f, static_cast<float> (std::min (maxPhaseDelaySamples, maxDelayLineSamples)), delayValue));
     for (int c = 0; c < numChannels; ++c)
-    {
-        auto* out = block.getChannelPointer (static_cast<size_t> (c));
-        for (size_t i = 0; i < samples; ++i)
-        {
-            phaseDelay.pushSample (c, out[i]);
-            out[i] = phaseDelay.popSample (c);
-        }
-    }
+        phaseDelay.process (c, block.getChannelPointer (static_cast<size_t> (c)), numSamples);
 
     polarityGainStage.process (context);
 

@@ -220,7 +220,8 @@ TEST (DriveStage, SmallSignalGains)
     }
 }
 
-// At drive 0 the filtered voicing is the equaliser alone: presence(emphasis(mid(shelf(x)))) x 1.05925.
+// At drive 0 the filtered voicing is the equaliser alone: presence(emphasis(mid(shelf(x)))) x 10^(0.5 / 20),
+// sample for sample what JUCE's IIR filters give.
 TEST (DriveStage, FilteredVoicingAtDriveZeroIsTheEqualiser)
 {
     const auto rate = 44100.0;
@@ -247,8 +248,8 @@ TEST (DriveStage, FilteredVoicingAtDriveZeroIsTheEqualiser)
     {
         const auto expected =
             presence.processSample (emphasis.processSample (mid.processSample (shelf.processSample (input[i])))) *
-            1.05925f;
-        ASSERT_NEAR (out.left[i], expected, 1.0e-5f) << i;
+            std::pow (10.0f, 0.025f);
+        ASSERT_EQ (out.left[i], expected) << i; // the inline biquads compute exactly what JUCE's filters do
     }
 }
 
