@@ -165,7 +165,9 @@ GrovetVantuAudioProcessor::GrovetVantuAudioProcessor()
     for (const auto& id : trackedParameterIds)
         apvts.addParameterListener (id, this);
 
-    presetStore = std::make_unique<PresetStore>();
+    presetStore = std::make_unique<PresetStore> (
+        &apvts, "VANTU", &stateBusy, [this] (int milliseconds) { holdCallback (milliseconds); },
+        [this] (const juce::String& reference) { onPresetLoaded (reference); });
 
     const auto now = nowSeconds();
     lastAudioCallbackSeconds.store (now);
