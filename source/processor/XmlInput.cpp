@@ -59,6 +59,11 @@ bool isSafeToParse (const char* utf8, size_t numBytes, int maxDepth) noexcept
         }
         else if (startsWith (p, end, "<?"))
         {
+            // Processing instructions belong before the root element; inside an element JUCE's parser
+            // loops forever on one.
+            if (depth > 0)
+                return false;
+
             p = skipPast (p + 2, end, "?>");
         }
         else if (startsWith (p, end, "</"))

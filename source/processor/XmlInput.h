@@ -6,8 +6,9 @@
 
 // Parsing of XML that comes from outside the process (host state, slot snapshots, preset files, the state
 // clipboard). JUCE's parser recurses once per nesting level and expands document-type entities, so the text
-// is scanned first: too deep a nesting, a document type declaration or an unterminated markup construct
-// rejects it before the parser sees it.
+// is scanned first: too deep a nesting, a document type declaration, a processing instruction inside an
+// element (on which the parser never returns) or an unterminated markup construct rejects it before the
+// parser sees it.
 namespace XmlInput
 {
 // Deeper than anything the plug-in writes (at most three levels) by a wide margin.
@@ -16,8 +17,8 @@ inline constexpr int maxNestingDepth = 64;
 // The magic number at the start of JUCE's binary XML form.
 inline constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
-// True when the UTF-8 text nests elements at most maxDepth levels deep and holds no "<!" construct other
-// than comments and CDATA sections.
+// True when the UTF-8 text nests elements at most maxDepth levels deep, holds no "<!" construct other
+// than comments and CDATA sections, and no processing instruction inside an element.
 bool isSafeToParse (const char* utf8, size_t numBytes, int maxDepth = maxNestingDepth) noexcept;
 bool isSafeToParse (const juce::String& text, int maxDepth = maxNestingDepth) noexcept;
 

@@ -302,6 +302,8 @@ TEST (XmlInput, RejectsDeepNestingAndDocumentTypes)
     EXPECT_NE (XmlInput::parseText ("<?xml version=\"1.0\"?><!-- <a><a> --><r><![CDATA[<b><b>]]><c/></r>"), nullptr);
     EXPECT_EQ (XmlInput::parseText ("<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"), nullptr);
     EXPECT_EQ (XmlInput::parseText ("<r><!-- unterminated"), nullptr);
+    // JUCE's parser never returns from a processing instruction inside an element.
+    EXPECT_EQ (XmlInput::parseText ("<r>text<?pi x?>more</r>"), nullptr);
     EXPECT_EQ (XmlInput::parseText ("<r attr=\"unterminated"), nullptr);
 }
 

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# ThreadSanitizer run of the compare-slot and plug-in-state tests, the stress test among them (audio
+# processing with automation, slot switches, state saves and restores on three threads). Builds only the
+# test executable, in its own build folder.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+cd "$root"
+source tools/ccache-env.sh
+
+build="build-tsan"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_SANITIZE=thread -DVANTU_BUILD_TESTS=ON
+cmake --build "$build" --target VantuTests -j "${VANTU_JOBS:-$(nproc)}"
+
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan-suppressions.txt"
+tools/ci/with-display.sh "$build/tests/VantuTests" --gtest_filter='SlotStress.*:SlotTest.*:StateTest.*:YieldingSpinLock.*'
+echo "ThreadSanitizer stage passed."
