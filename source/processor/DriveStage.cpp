@@ -171,10 +171,38 @@ DriveStage::Gains DriveStage::gainsFor (float drive, bool filteredInUse) const n
 
 float DriveStage::shapePlain (float filtered, const Gains& g) const noexcept
 {
-    const auto s = juce::jlimit (-1.0f, 1.0f, filtered) * g.plainGain;
+    // The clamp to -1..1 written as min and max in the order shapePlainBlock's vector code uses.
+    const auto s = std::max (std::min (filtered, 1.0f), -1.0f) * g.plainGain;
     const auto s2 = s * s;
     const auto shaped = s + 0.2f * s2 - 0.6f * s2 * s + 0.4f * s2 * s2 * s;
     return vantuTanh (shaped) * plainOutputGain;
+}
+
+// The plain voicing's waveshaper over a run of filtered samples, four at a time where the CPU allows; gives
+// exactly what shapePlain gives sample by sample.
+void DriveStage::shapePlainBlock (float* samples, size_t numSamples, const Gains& g) const noexcept
+{
+    size_t i = 0;
+
+#if VANTU_TANH_SSE2
+    const auto one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
+    const auto gain = _mm_set1_ps (g.plainGain), outputGain = _mm_set1_ps (plainOutputGain);
+    const auto k2 = _mm_set1_ps (0.2f), k3 = _mm_set1_ps (0.6f), k5 = _mm_set1_ps (0.4f);
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto h = _mm_loadu_ps (samples + i);
+        const auto s = _mm_mul_ps (_mm_max_ps (minusOne, _mm_min_ps (one, h)), gain);
+        const auto s2 = _mm_mul_ps (s, s);
+        const auto shaped =
+            _mm_add_ps (_mm_sub_ps (_mm_add_ps (s, _mm_mul_ps (k2, s2)), _mm_mul_ps (_mm_mul_ps (k3, s2), s)),
+                        _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (k5, s2), s2), s));
+        _mm_storeu_ps (samples + i, _mm_mul_ps (vantuTanh4 (shaped), outputGain));
+    }
+#endif
+
+    for (; i < numSamples; ++i)
+        samples[i] = shapePlain (samples[i], g);
 }
 
 float DriveStage::plainSample (size_t channel, float x, const Gains& g) noexcept
@@ -260,10 +288,13 @@ void DriveStage::processSteady (float* const* channels, size_t numSamples, const
             peakState[c] = peak45Filters[c];
         }
 
+        // The filters first (their recursions side by side), then the waveshaper, which has no memory.
         for (size_t i = 0; i < numSamples; ++i)
             for (size_t c = 0; c < Channels; ++c)
-                channels[c][i] =
-                    shapePlain (peakState[c].process (peak, highPassState[c].process (highPass, channels[c][i])), g);
+                channels[c][i] = peakState[c].process (peak, highPassState[c].process (highPass, channels[c][i]));
+
+        for (size_t c = 0; c < Channels; ++c)
+            shapePlainBlock (channels[c], numSamples, g);
 
         for (size_t c = 0; c < Channels; ++c)
         {

@@ -77,6 +77,7 @@ private:
     float filteredSample (size_t channel, float x, const Gains& g) noexcept;
     float voicingSample (int voicing, size_t channel, float x, const Gains& g) noexcept;
     float shapePlain (float filtered, const Gains& g) const noexcept;
+    void shapePlainBlock (float* samples, size_t numSamples, const Gains& g) const noexcept;
     template <size_t Channels> void processSteady (float* const* channels, size_t numSamples, const Gains& g) noexcept;
     bool filteredVoicingInUse() const noexcept;
 

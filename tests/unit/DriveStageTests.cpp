@@ -312,6 +312,35 @@ TEST (DriveStage, DriveRampFollowsTheEqualiserInSteps)
     EXPECT_NEAR (stage.getLastFilterDrive(), 10.0f, 0.01f);
 }
 
+// The plain voicing's waveshaper runs four samples at a time with a scalar tail: how the blocks fall does not
+// change a bit of the output, in either voicing.
+TEST (DriveStage, OutputDoesNotDependOnBlockLength)
+{
+    for (const auto voicing : {0, 1})
+    {
+        juce::Random random (voicing);
+        std::vector<float> input (3000);
+        for (auto& x : input)
+            x = random.nextFloat() * 3.0f - 1.5f;
+
+        std::vector<float> reference;
+        for (const size_t blockLength : {128u, 7u, 1u})
+        {
+            auto stage = makeStage (48000.0, 6.0f, voicing);
+            auto samples = input;
+            for (size_t start = 0; start < samples.size(); start += blockLength)
+            {
+                float* channels[] = {samples.data() + start};
+                stage.process (
+                    juce::dsp::AudioBlock<float> (channels, 1, std::min (blockLength, samples.size() - start)));
+            }
+            if (reference.empty())
+                reference = samples;
+            EXPECT_EQ (samples, reference) << "voicing " << voicing << ", blocks of " << blockLength;
+        }
+    }
+}
+
 TEST (DriveStage, OnlyTheFirstTwoChannelsAreProcessed)
 {
     DriveStage stage;
@@ -377,6 +406,24 @@ TEST (FastTanh, WithinOneMillionthOfTheExactFunction)
     }
 
     EXPECT_EQ (failures, 0u);
+
+#if VANTU_TANH_SSE2
+    // The four-wide version gives the same bits.
+    std::uint32_t mismatches = 0;
+    for (std::uint32_t bits = 0; bits < 0xfff00000u; bits += 4u * 4093u)
+    {
+        float x[4], wide[4];
+        for (std::uint32_t k = 0; k < 4; ++k)
+            x[k] = fromBits (bits + k * 257u);
+        _mm_storeu_ps (wide, vantuTanh4 (_mm_loadu_ps (x)));
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto narrow = vantuTanh (x[k]);
+            mismatches += std::memcmp (&narrow, &wide[k], sizeof (float)) == 0 ? 0u : 1u;
+        }
+    }
+    EXPECT_EQ (mismatches, 0u);
+#endif
 
     EXPECT_EQ (vantuTanh (0.0f), 0.0f);
     EXPECT_EQ (vantuTanh (std::numeric_limits<float>::max()), 1.0f);
