@@ -24,10 +24,10 @@ static bool isUsableBase (const juce::String& path)
 
 juce::File makerApplicationDataFolderFor (const juce::String& xdgConfigHome, const juce::String& home)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     juce::ignoreUnused (xdgConfigHome, home);
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Vykasa");
-   #else
+#else
     if (isUsableBase (xdgConfigHome))
         return juce::File (xdgConfigHome).getChildFile ("Vykasa");
 
@@ -35,7 +35,7 @@ juce::File makerApplicationDataFolderFor (const juce::String& xdgConfigHome, con
         return juce::File (home).getChildFile (".config").getChildFile ("Vykasa");
 
     return {};
-   #endif
+#endif
 }
 
 juce::File makerApplicationDataFolder()
@@ -48,16 +48,16 @@ juce::File makerApplicationDataFolder()
 
 ScopedFlushToZero::ScopedFlushToZero() noexcept
 {
-   #if VYK_HAS_MXCSR
+#if VYK_HAS_MXCSR
     previousState = _mm_getcsr();
     _mm_setcsr (previousState | 0x8040u); // FTZ (bit 15) and DAZ (bit 6)
-   #endif
+#endif
 }
 
 ScopedFlushToZero::~ScopedFlushToZero() noexcept
 {
-   #if VYK_HAS_MXCSR
+#if VYK_HAS_MXCSR
     _mm_setcsr (previousState);
-   #endif
+#endif
 }
 } // namespace vykPlatform

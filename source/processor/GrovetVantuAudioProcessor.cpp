@@ -18,24 +18,22 @@ double nowSeconds()
 std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const char* id, const char* name, float min, float max,
                                                                float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name,
-                                                        juce::NormalisableRange<float> (min, max, 0.01f, 1.0f),
-                                                        defaultValue);
+    return std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{id, 0}, name, juce::NormalisableRange<float> (min, max, 0.01f, 1.0f), defaultValue);
 }
 
-std::unique_ptr<juce::AudioParameterFloat> makeFrequencyParameter (const char* id, const char* name,
-                                                                   juce::NormalisableRange<float> range,
-                                                                   float defaultValue,
-                                                                   const juce::AudioParameterFloatAttributes& attributes)
+std::unique_ptr<juce::AudioParameterFloat>
+makeFrequencyParameter (const char* id, const char* name, juce::NormalisableRange<float> range, float defaultValue,
+                        const juce::AudioParameterFloatAttributes& attributes)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue,
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 0}, name, range, defaultValue,
                                                         attributes);
 }
 
 std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const char* name,
                                                         const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 0 }, name, choices, defaultIndex);
+    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{id, 0}, name, choices, defaultIndex);
 }
 
 std::unique_ptr<juce::AudioParameterChoice> makeModeParameter (const juce::StringArray& choices, int defaultIndex)
@@ -102,37 +100,37 @@ juce::AudioProcessorValueTreeState::ParameterLayout GrovetVantuAudioProcessor::c
     Layout layout;
 
     auto general = std::make_unique<Group> ("general", "General", "/");
-    addParameterToGroup (*general, std::make_unique<juce::AudioParameterBool> (juce::ParameterID { Ids::bypassOn, 0 },
+    addParameterToGroup (*general, std::make_unique<juce::AudioParameterBool> (juce::ParameterID{Ids::bypassOn, 0},
                                                                                "Bypass", false, onOff));
     addParameterToGroup (*general, std::make_unique<juce::AudioParameterFloat> (
-                                       juce::ParameterID { Ids::inputGain, 0 }, "Input",
+                                       juce::ParameterID{Ids::inputGain, 0}, "Input",
                                        juce::NormalisableRange<float> (-30.0f, 30.0f, 0.0f, 1.0f), 0.0f, decibels));
     addParameterToGroup (*general, std::make_unique<juce::AudioParameterFloat> (
-                                       juce::ParameterID { Ids::outputGain, 0 }, "Output",
+                                       juce::ParameterID{Ids::outputGain, 0}, "Output",
                                        juce::NormalisableRange<float> (-30.0f, 30.0f, 0.0f, 1.0f), 0.0f, decibels));
     addGroupToLayout (layout, std::move (general));
 
     auto pedal = std::make_unique<Group> ("vantu", "Pedal", "/");
     addParameterToGroup (*pedal, makeFloatParameter (Ids::vantuDrive, "Drive", 0.0f, 10.0f, 5.0f));
-    addParameterToGroup (*pedal, makeModeParameter ({ "VANTU", "VANTUNE" }, 0));
+    addParameterToGroup (*pedal, makeModeParameter ({"VANTU", "VANTUNE"}, 0));
     addParameterToGroup (*pedal, makeFloatParameter (Ids::vantuLevel, "Level", -24.0f, 24.0f, 0.0f));
     addGroupToLayout (layout, std::move (pedal));
 
     auto advanced = std::make_unique<Group> ("advanced", "Advanced", "/");
-    addParameterToGroup (*advanced, makeLimiterModeParameter ({ "Off", "Safe", "Aggro" }, 0));
-    addParameterToGroup (*advanced, makeChannelModeParameter ({ "Stereo", "Dual Mono" }, 0));
+    addParameterToGroup (*advanced, makeLimiterModeParameter ({"Off", "Safe", "Aggro"}, 0));
+    addParameterToGroup (*advanced, makeChannelModeParameter ({"Stereo", "Dual Mono"}, 0));
     addParameterToGroup (*advanced,
                          makeFrequencyParameter (Ids::hpfHz, "HPF", PF::makeHpfRange(), PF::hpfOffValue, highPass));
     addParameterToGroup (*advanced,
                          makeFrequencyParameter (Ids::lpfHz, "LPF", PF::makeLpfRange(), PF::lpfOffValue, lowPass));
-    addParameterToGroup (*advanced, makeFilterPlacementParameter ({ "Pre Pedal", "Post Pedal" }, 0));
-    addParameterToGroup (*advanced, std::make_unique<juce::AudioParameterBool> (
-                                        juce::ParameterID { Ids::wetPolarity, 0 }, "Phase Flip", false, onOff));
+    addParameterToGroup (*advanced, makeFilterPlacementParameter ({"Pre Pedal", "Post Pedal"}, 0));
+    addParameterToGroup (*advanced, std::make_unique<juce::AudioParameterBool> (juce::ParameterID{Ids::wetPolarity, 0},
+                                                                                "Phase Flip", false, onOff));
     addParameterToGroup (*advanced, std::make_unique<juce::AudioParameterFloat> (
-                                        juce::ParameterID { Ids::msDelayForPhase, 0 }, "Delay (ms)",
+                                        juce::ParameterID{Ids::msDelayForPhase, 0}, "Delay (ms)",
                                         juce::NormalisableRange<float> (0.0f, 6.0f, 0.01f, 1.0f), 0.0f, milliseconds));
     addParameterToGroup (*advanced, std::make_unique<juce::AudioParameterFloat> (
-                                        juce::ParameterID { Ids::globalMix, 0 }, "Global Mix",
+                                        juce::ParameterID{Ids::globalMix, 0}, "Global Mix",
                                         juce::NormalisableRange<float> (0.0f, 100.0f, 0.0f, 1.0f), 100.0f, percent));
     addGroupToLayout (layout, std::move (advanced));
 
@@ -144,8 +142,7 @@ GrovetVantuAudioProcessor::GrovetVantuAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "VANTUParamsV1", createParameterLayout()),
-      messagePoller ([this] { handleAsyncUpdate(); })
+      apvts (*this, nullptr, "VANTUParamsV1", createParameterLayout()), messagePoller ([this] { handleAsyncUpdate(); })
 {
     apvts.state.setProperty (PF::filterOffSentinelsVersion, 1, nullptr);
 
@@ -234,18 +231,14 @@ int GrovetVantuAudioProcessor::getCurrentProgram()
     return 0;
 }
 
-void GrovetVantuAudioProcessor::setCurrentProgram (int)
-{
-}
+void GrovetVantuAudioProcessor::setCurrentProgram (int) {}
 
 const juce::String GrovetVantuAudioProcessor::getProgramName (int index)
 {
     return index == 0 ? "Default" : juce::String();
 }
 
-void GrovetVantuAudioProcessor::changeProgramName (int, const juce::String&)
-{
-}
+void GrovetVantuAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool GrovetVantuAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -292,7 +285,7 @@ void GrovetVantuAudioProcessor::updateTimerRate()
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    if (! meterActivity.load())
+    if (!meterActivity.load())
     {
         if (isTimerRunning())
             stopTimer();
@@ -312,7 +305,6 @@ void GrovetVantuAudioProcessor::timerCallback()
     decayMeters();
     updateTimerRate();
 }
-
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -2,10 +2,7 @@
 
 namespace Vykasa::rt
 {
-MessageThreadPoller::MessageThreadPoller (std::function<void()> callbackToUse)
-    : callback (std::move (callbackToUse))
-{
-}
+MessageThreadPoller::MessageThreadPoller (std::function<void()> callbackToUse) : callback (std::move (callbackToUse)) {}
 
 MessageThreadPoller::~MessageThreadPoller()
 {

@@ -18,7 +18,7 @@ public:
     void timerCallback() override;
 
     std::function<void()> callback;
-    std::atomic<bool> pending { false };
+    std::atomic<bool> pending{false};
 
     JUCE_DECLARE_NON_COPYABLE (MessageThreadPoller)
 };

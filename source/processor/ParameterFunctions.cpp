@@ -22,8 +22,8 @@ float workingFromPosition (float t, float knee)
 
 float logPosition (float hz, float knee)
 {
-    return static_cast<float> (std::log (static_cast<double> (hz) / static_cast<double> (knee))
-                               / std::log (20000.0 / static_cast<double> (knee)));
+    return static_cast<float> (std::log (static_cast<double> (hz) / static_cast<double> (knee)) /
+                               std::log (20000.0 / static_cast<double> (knee)));
 }
 
 juce::String withTwoDecimals (float value, const char* unit)
@@ -110,12 +110,12 @@ float lpfSnapToLegal (float, float, float hz)
 
 juce::NormalisableRange<float> makeHpfRange()
 {
-    return { 0.0f, 20000.0f, hpfFromNormalised, hpfToNormalised, hpfSnapToLegal };
+    return {0.0f, 20000.0f, hpfFromNormalised, hpfToNormalised, hpfSnapToLegal};
 }
 
 juce::NormalisableRange<float> makeLpfRange()
 {
-    return { 10.0f, 20001.0f, lpfFromNormalised, lpfToNormalised, lpfSnapToLegal };
+    return {10.0f, 20001.0f, lpfFromNormalised, lpfToNormalised, lpfSnapToLegal};
 }
 
 juce::String decibelValueToText (float value, int)
@@ -217,7 +217,7 @@ float parseParameterText (const juce::String& text)
     bool sawPoint = false;
     int position = 0;
 
-    for (auto p = t.getCharPointer(); ! p.isEmpty(); ++position)
+    for (auto p = t.getCharPointer(); !p.isEmpty(); ++position)
     {
         const auto c = p.getAndAdvance();
 
@@ -225,14 +225,14 @@ float parseParameterText (const juce::String& text)
             sawDigit = true;
         else if ((c == '+' || c == '-') && position == 0)
             continue;
-        else if (c == '.' && ! sawPoint)
+        else if (c == '.' && !sawPoint)
             sawPoint = true;
         else
             return 0.0f;
     }
 
     const auto value = t.getDoubleValue();
-    if (! sawDigit || ! std::isfinite (value))
+    if (!sawDigit || !std::isfinite (value))
         return 0.0f;
 
     const auto asFloat = static_cast<float> (value);
@@ -280,7 +280,7 @@ namespace ParameterFunctions
 {
 void ensureFilterOffSentinels (juce::ValueTree& tree)
 {
-    if (! tree.isValid() || tree.hasProperty (filterOffSentinelsVersion))
+    if (!tree.isValid() || tree.hasProperty (filterOffSentinelsVersion))
         return;
 
     migrateFilterOffSentinels (tree);

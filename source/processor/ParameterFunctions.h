@@ -53,5 +53,5 @@ namespace ParameterFunctions
 void ensureFilterOffSentinels (juce::ValueTree& tree);
 void migrateFilterOffSentinels (juce::ValueTree& tree);
 
-inline const juce::Identifier filterOffSentinelsVersion { "filterOffSentinelsVersion" };
+inline const juce::Identifier filterOffSentinelsVersion{"filterOffSentinelsVersion"};
 } // namespace ParameterFunctions

@@ -42,23 +42,17 @@ enum RawIndex
     rawGlobalMix
 };
 
-inline constexpr std::array<const char*, numParameters> rawOrder { inputGain,   vantuDrive,     vantuSwitch,
-                                                                    vantuLevel,  outputGain,     bypassOn,
-                                                                    limiterButton, channelMode,  filterButton,
-                                                                    hpfHz,       lpfHz,          wetPolarity,
-                                                                    msDelayForPhase, globalMix };
+inline constexpr std::array<const char*, numParameters> rawOrder{
+    inputGain,   vantuDrive,   vantuSwitch, vantuLevel, outputGain,  bypassOn,        limiterButton,
+    channelMode, filterButton, hpfHz,       lpfHz,      wetPolarity, msDelayForPhase, globalMix};
 
 // Order of baselines and dirty-mask bits: the raw order without bypass, the filters before the placement.
-inline constexpr std::array<const char*, numTracked> trackedOrder { inputGain,     vantuDrive,  vantuSwitch,
-                                                                     vantuLevel,    outputGain,  limiterButton,
-                                                                     channelMode,   hpfHz,       lpfHz,
-                                                                     filterButton,  wetPolarity, msDelayForPhase,
-                                                                     globalMix };
+inline constexpr std::array<const char*, numTracked> trackedOrder{
+    inputGain, vantuDrive, vantuSwitch,  vantuLevel,  outputGain,      limiterButton, channelMode,
+    hpfHz,     lpfHz,      filterButton, wetPolarity, msDelayForPhase, globalMix};
 
 // The order in which the host lists the parameters (the layout order).
-inline constexpr std::array<const char*, numParameters> layoutOrder { bypassOn,      inputGain,   outputGain,
-                                                                      vantuDrive,    vantuSwitch, vantuLevel,
-                                                                      limiterButton, channelMode, hpfHz,
-                                                                      lpfHz,         filterButton, wetPolarity,
-                                                                      msDelayForPhase, globalMix };
+inline constexpr std::array<const char*, numParameters> layoutOrder{
+    bypassOn,    inputGain, outputGain, vantuDrive,   vantuSwitch, vantuLevel,      limiterButton,
+    channelMode, hpfHz,     lpfHz,      filterButton, wetPolarity, msDelayForPhase, globalMix};
 } // namespace ParameterIds

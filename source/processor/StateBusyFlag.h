@@ -26,5 +26,5 @@ public:
     };
 
 private:
-    std::atomic<int> count { 0 };
+    std::atomic<int> count{0};
 };

@@ -4,7 +4,7 @@
 
 namespace
 {
-const juce::File bundle { VANTU_VST3_BUNDLE };
+const juce::File bundle{VANTU_VST3_BUNDLE};
 
 struct LoadedPlugin : ::testing::Test
 {
@@ -55,7 +55,8 @@ TEST_F (LoadedPlugin, BusLayouts)
     };
 
     p->releaseResources();
-    EXPECT_TRUE (p->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    EXPECT_TRUE (
+        p->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
     EXPECT_TRUE (
         p->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
     EXPECT_FALSE (
@@ -74,20 +75,20 @@ TEST_F (LoadedPlugin, ParametersAsTheHostSeesThem)
     };
 
     const Expected expected[] = {
-        { "Bypass", "", "Off" },
-        { "Input", "dB", "0.00 dB" },
-        { "Output", "dB", "0.00 dB" },
-        { "Drive", "", "5.00" },
-        { "Mode", "", "VANTU" },
-        { "Level", "", "0.00" },
-        { "Limiter Mode", "", "Off" },
-        { "Channel Mode (ignored in mono)", "", "Stereo" },
-        { "HPF", "Hz", "Off" },
-        { "LPF", "Hz", "Off" },
-        { "Filters Placement", "", "Pre Pedal" },
-        { "Phase Flip", "", "Off" },
-        { "Delay (ms)", "ms", "0.00 ms" },
-        { "Global Mix", "%", "100%" },
+        {"Bypass", "", "Off"},
+        {"Input", "dB", "0.00 dB"},
+        {"Output", "dB", "0.00 dB"},
+        {"Drive", "", "5.00"},
+        {"Mode", "", "VANTU"},
+        {"Level", "", "0.00"},
+        {"Limiter Mode", "", "Off"},
+        {"Channel Mode (ignored in mono)", "", "Stereo"},
+        {"HPF", "Hz", "Off"},
+        {"LPF", "Hz", "Off"},
+        {"Filters Placement", "", "Pre Pedal"},
+        {"Phase Flip", "", "Off"},
+        {"Delay (ms)", "ms", "0.00 ms"},
+        {"Global Mix", "%", "100%"},
     };
 
     const auto& params = host.getInstance()->getParameters();
@@ -117,10 +118,11 @@ TEST_F (LoadedPlugin, TextEntryThroughTheHost)
     };
 
     const Case cases[] = {
-        { "hpfHz", "120 Hz", "120 Hz" },   { "hpfHz", "off", "Off" },       { "lpfHz", "5000 Hz", "5000 Hz" },
-        { "lpfHz", "abc", "10 Hz" },       { "inputGain", "-3.5 dB", "-3.50 dB" },
-        { "globalMix", "150%", "100%" },   { "msDelayForPhase", "2ms", "2.00 ms" },
-        { "wetPolarity", "on", "On" },     { "vantuDrive", "7.25", "7.25" },
+        {"hpfHz", "120 Hz", "120 Hz"},         {"hpfHz", "off", "Off"},
+        {"lpfHz", "5000 Hz", "5000 Hz"},       {"lpfHz", "abc", "10 Hz"},
+        {"inputGain", "-3.5 dB", "-3.50 dB"},  {"globalMix", "150%", "100%"},
+        {"msDelayForPhase", "2ms", "2.00 ms"}, {"wetPolarity", "on", "On"},
+        {"vantuDrive", "7.25", "7.25"},
     };
 
     for (const auto& c : cases)

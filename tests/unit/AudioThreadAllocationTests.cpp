@@ -5,21 +5,28 @@
 #include <atomic>
 #include <cstdlib>
 
-// Counts heap allocations made by the current thread while armed. malloc, calloc and realloc are replaced
-// for the whole test program (operator new and JUCE's HeapBlock both end up here) and forward to the C
-// library; sanitizer builds bring their own allocator, so the count is left out there.
+// Counts heap allocations made by the current thread while armed. In a plain build malloc, calloc and realloc
+// are replaced for the whole test program (operator new and JUCE's HeapBlock both end up there) and forward to
+// the C library; sanitizer builds bring their own allocator, which reports every allocation to a hook instead.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VANTU_COUNTS_ALLOCATIONS 0
+#define VANTU_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define VANTU_COUNTS_ALLOCATIONS 0
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VANTU_SANITIZER_ALLOCATOR 1
 #endif
 #endif
-#if !defined(VANTU_COUNTS_ALLOCATIONS) && defined(__GLIBC__)
+#if !defined(VANTU_SANITIZER_ALLOCATOR)
+#define VANTU_SANITIZER_ALLOCATOR 0
+#endif
+
+#if VANTU_SANITIZER_ALLOCATOR || defined(__GLIBC__)
 #define VANTU_COUNTS_ALLOCATIONS 1
-#endif
-#if !defined(VANTU_COUNTS_ALLOCATIONS)
+#else
 #define VANTU_COUNTS_ALLOCATIONS 0
+#endif
+
+#if VANTU_SANITIZER_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
 #endif
 
 #if VANTU_COUNTS_ALLOCATIONS
@@ -35,6 +42,19 @@ void noteAllocation() noexcept
 }
 } // namespace
 
+#if VANTU_SANITIZER_ALLOCATOR
+namespace
+{
+void onMalloc (const volatile void*, size_t)
+{
+    noteAllocation();
+}
+
+void onFree (const volatile void*) {}
+
+const int allocationHooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+} // namespace
+#else
 extern "C"
 {
     void* __libc_malloc (size_t);
@@ -60,6 +80,7 @@ extern "C"
     }
 }
 #endif
+#endif
 
 namespace
 {
@@ -84,7 +105,10 @@ int allocationsDuring (GrovetVantuAudioProcessor& processor, juce::AudioBuffer<f
 TEST (AudioThread, ProcessBlockNeverAllocates)
 {
 #if !VANTU_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting needs glibc's allocator (not available under sanitizers)";
+    GTEST_SKIP() << "allocation counting needs glibc's allocator or a sanitizer's allocator hooks";
+#endif
+#if VANTU_SANITIZER_ALLOCATOR
+    ASSERT_NE (allocationHooksInstalled, 0);
 #endif
 
     // The counter itself works.

@@ -15,10 +15,10 @@ struct PositionCase
 
 // Landmarks of the two filter ranges: knob position to cut-off before snapping.
 const PositionCase positionCases[] = {
-    { 0.0f, 0.0f, 10.0f },         { 0.0199f, 0.0f, 90.82f },       { 0.02f, 10.0f, 91.22f },
-    { 0.25f, 99.18f, 1025.31f },   { 0.49f, 192.24f, 2000.0f },     { 0.51f, 200.0f, 2197.08f },
-    { 0.75f, 1908.19f, 6786.44f }, { 0.98f, 16572.86f, 20000.0f },  { 0.981f, 16729.35f, 20001.0f },
-    { 1.0f, 20000.0f, 20001.0f },
+    {0.0f, 0.0f, 10.0f},         {0.0199f, 0.0f, 90.82f},      {0.02f, 10.0f, 91.22f},
+    {0.25f, 99.18f, 1025.31f},   {0.49f, 192.24f, 2000.0f},    {0.51f, 200.0f, 2197.08f},
+    {0.75f, 1908.19f, 6786.44f}, {0.98f, 16572.86f, 20000.0f}, {0.981f, 16729.35f, 20001.0f},
+    {1.0f, 20000.0f, 20001.0f},
 };
 } // namespace
 
@@ -62,8 +62,8 @@ TEST (FilterRanges, EveryWholeCutoffSurvivesTheRoundTrip)
         const auto h = static_cast<float> (hz);
         ASSERT_EQ (PF::hpfSnapToLegal (0, 20000, PF::hpfFromNormalised (0, 20000, PF::hpfToNormalised (0, 20000, h))),
                    h);
-        ASSERT_EQ (PF::lpfSnapToLegal (10, 20001, PF::lpfFromNormalised (10, 20001, PF::lpfToNormalised (10, 20001, h))),
-                   h);
+        ASSERT_EQ (
+            PF::lpfSnapToLegal (10, 20001, PF::lpfFromNormalised (10, 20001, PF::lpfToNormalised (10, 20001, h))), h);
     }
 }
 
@@ -75,17 +75,27 @@ TEST (ParameterTexts, ValueToText)
     };
 
     const Case cases[] = {
-        { PF::decibelValueToText (0.0f), "0.00 dB" },      { PF::decibelValueToText (-3.5f), "-3.50 dB" },
-        { PF::decibelValueToText (-0.001f), "0.00 dB" },   { PF::decibelValueToText (-0.004f), "0.00 dB" },
-        { PF::decibelValueToText (30.0f), "30.00 dB" },    { PF::millisecondValueToText (-0.004f), "0.00 ms" },
-        { PF::millisecondValueToText (6.0f), "6.00 ms" },  { PF::percentValueToText (100.0f), "100%" },
-        { PF::percentValueToText (150.0f), "100%" },       { PF::percentValueToText (-4.0f), "0%" },
-        { PF::percentValueToText (42.4f), "42%" },         { PF::hpfValueToText (0.0f), "Off" },
-        { PF::hpfValueToText (9.4f), "Off" },              { PF::hpfValueToText (9.5f), "10 Hz" },
-        { PF::hpfValueToText (120.0f), "120 Hz" },         { PF::lpfValueToText (20000.4f), "20000 Hz" },
-        { PF::lpfValueToText (20000.5f), "Off" },          { PF::lpfValueToText (20001.0f), "Off" },
-        { PF::lpfValueToText (10.0f), "10 Hz" },           { PF::onOffValueToText (true), "On" },
-        { PF::onOffValueToText (false), "Off" },
+        {PF::decibelValueToText (0.0f), "0.00 dB"},
+        {PF::decibelValueToText (-3.5f), "-3.50 dB"},
+        {PF::decibelValueToText (-0.001f), "0.00 dB"},
+        {PF::decibelValueToText (-0.004f), "0.00 dB"},
+        {PF::decibelValueToText (30.0f), "30.00 dB"},
+        {PF::millisecondValueToText (-0.004f), "0.00 ms"},
+        {PF::millisecondValueToText (6.0f), "6.00 ms"},
+        {PF::percentValueToText (100.0f), "100%"},
+        {PF::percentValueToText (150.0f), "100%"},
+        {PF::percentValueToText (-4.0f), "0%"},
+        {PF::percentValueToText (42.4f), "42%"},
+        {PF::hpfValueToText (0.0f), "Off"},
+        {PF::hpfValueToText (9.4f), "Off"},
+        {PF::hpfValueToText (9.5f), "10 Hz"},
+        {PF::hpfValueToText (120.0f), "120 Hz"},
+        {PF::lpfValueToText (20000.4f), "20000 Hz"},
+        {PF::lpfValueToText (20000.5f), "Off"},
+        {PF::lpfValueToText (20001.0f), "Off"},
+        {PF::lpfValueToText (10.0f), "10 Hz"},
+        {PF::onOffValueToText (true), "On"},
+        {PF::onOffValueToText (false), "Off"},
     };
 
     for (const auto& c : cases)
@@ -101,11 +111,11 @@ TEST (ParameterTexts, Parser)
     };
 
     const Case cases[] = {
-        { "  -3.5 dB  ", -3.5f }, { "12%", 12.0f },  { "12 %", 12.0f }, { "2ms", 2.0f },    { "3 sec", 3.0f },
-        { "5s", 5.0f },           { "10x", 10.0f },  { "+.5", 0.5f },   { "1e3", 0.0f },    { "1.2.3", 0.0f },
-        { "--5", 0.0f },          { "-", 0.0f },     { "abc", 0.0f },   { "", 0.0f },       { "100 Hz", 0.0f },
-        { "7 DB", 7.0f },         { "4MS", 4.0f },   { "5-", 0.0f },    { ".", 0.0f },      { "1e999", 0.0f },
-        { "nan", 0.0f },          { "inf", 0.0f },   { " 12 ", 12.0f }, { "-0.25", -0.25f },
+        {"  -3.5 dB  ", -3.5f}, {"12%", 12.0f}, {"12 %", 12.0f}, {"2ms", 2.0f},     {"3 sec", 3.0f},
+        {"5s", 5.0f},           {"10x", 10.0f}, {"+.5", 0.5f},   {"1e3", 0.0f},     {"1.2.3", 0.0f},
+        {"--5", 0.0f},          {"-", 0.0f},    {"abc", 0.0f},   {"", 0.0f},        {"100 Hz", 0.0f},
+        {"7 DB", 7.0f},         {"4MS", 4.0f},  {"5-", 0.0f},    {".", 0.0f},       {"1e999", 0.0f},
+        {"nan", 0.0f},          {"inf", 0.0f},  {" 12 ", 12.0f}, {"-0.25", -0.25f},
     };
 
     for (const auto& c : cases)
@@ -121,25 +131,25 @@ TEST (ParameterTexts, TextToValue)
     };
 
     const Case cases[] = {
-        { PF::decibelTextToValue ("-6 dB"), -6.0f, "decibel" },
-        { PF::millisecondTextToValue ("1.25 ms"), 1.25f, "millisecond" },
-        { PF::percentTextToValue ("150%"), 100.0f, "percent above range" },
-        { PF::percentTextToValue ("-20"), 0.0f, "percent below range" },
-        { PF::hpfTextToValue ("off"), 0.0f, "hpf off" },
-        { PF::hpfTextToValue ("  OfF "), 0.0f, "hpf off mixed case" },
-        { PF::hpfTextToValue ("abc"), 0.0f, "hpf word switches off" },
-        { PF::hpfTextToValue ("100"), 100.0f, "hpf plain" },
-        { PF::hpfTextToValue ("100 Hz"), 100.0f, "hpf own display text" },
-        { PF::hpfTextToValue ("120hz"), 120.0f, "hpf lower-case unit without space" },
-        { PF::hpfTextToValue ("9"), 0.0f, "hpf below 10 is off" },
-        { PF::hpfTextToValue ("30000"), 20000.0f, "hpf capped" },
-        { PF::hpfTextToValue ("99.6"), 100.0f, "hpf rounds" },
-        { PF::lpfTextToValue ("OFF"), 20001.0f, "lpf off" },
-        { PF::lpfTextToValue ("abc"), 10.0f, "lpf word gives 10 Hz" },
-        { PF::lpfTextToValue ("5000 Hz"), 5000.0f, "lpf own display text" },
-        { PF::lpfTextToValue ("5000 HZ"), 5000.0f, "lpf upper-case unit" },
-        { PF::lpfTextToValue ("20000.6"), 20001.0f, "lpf above 20000 is off" },
-        { PF::lpfTextToValue ("3"), 10.0f, "lpf raised to 10" },
+        {PF::decibelTextToValue ("-6 dB"), -6.0f, "decibel"},
+        {PF::millisecondTextToValue ("1.25 ms"), 1.25f, "millisecond"},
+        {PF::percentTextToValue ("150%"), 100.0f, "percent above range"},
+        {PF::percentTextToValue ("-20"), 0.0f, "percent below range"},
+        {PF::hpfTextToValue ("off"), 0.0f, "hpf off"},
+        {PF::hpfTextToValue ("  OfF "), 0.0f, "hpf off mixed case"},
+        {PF::hpfTextToValue ("abc"), 0.0f, "hpf word switches off"},
+        {PF::hpfTextToValue ("100"), 100.0f, "hpf plain"},
+        {PF::hpfTextToValue ("100 Hz"), 100.0f, "hpf own display text"},
+        {PF::hpfTextToValue ("120hz"), 120.0f, "hpf lower-case unit without space"},
+        {PF::hpfTextToValue ("9"), 0.0f, "hpf below 10 is off"},
+        {PF::hpfTextToValue ("30000"), 20000.0f, "hpf capped"},
+        {PF::hpfTextToValue ("99.6"), 100.0f, "hpf rounds"},
+        {PF::lpfTextToValue ("OFF"), 20001.0f, "lpf off"},
+        {PF::lpfTextToValue ("abc"), 10.0f, "lpf word gives 10 Hz"},
+        {PF::lpfTextToValue ("5000 Hz"), 5000.0f, "lpf own display text"},
+        {PF::lpfTextToValue ("5000 HZ"), 5000.0f, "lpf upper-case unit"},
+        {PF::lpfTextToValue ("20000.6"), 20001.0f, "lpf above 20000 is off"},
+        {PF::lpfTextToValue ("3"), 10.0f, "lpf raised to 10"},
     };
 
     for (const auto& c : cases)
@@ -185,16 +195,18 @@ TEST (FilterOffSentinels, Migration)
     {
         juce::ValueTree tree ("VANTUParamsV1");
         juce::ValueTree wrapper ("WRAP");
-        wrapper.appendChild (juce::ValueTree ("PARAM").setProperty ("id", "hpfHz", nullptr).setProperty ("value", hpf, nullptr),
-                             nullptr);
+        wrapper.appendChild (
+            juce::ValueTree ("PARAM").setProperty ("id", "hpfHz", nullptr).setProperty ("value", hpf, nullptr),
+            nullptr);
         tree.appendChild (wrapper, nullptr);
-        tree.appendChild (juce::ValueTree ("PARAM").setProperty ("id", "lpfHz", nullptr).setProperty ("value", lpf, nullptr),
-                          nullptr);
+        tree.appendChild (
+            juce::ValueTree ("PARAM").setProperty ("id", "lpfHz", nullptr).setProperty ("value", lpf, nullptr),
+            nullptr);
         return tree;
     };
     auto valueOf = [] (const juce::ValueTree& tree, const char* id)
     {
-        for (auto node : { tree, tree.getChild (0) })
+        for (auto node : {tree, tree.getChild (0)})
             for (auto child : node)
                 if (child.hasType ("PARAM") && child["id"].toString() == id)
                     return static_cast<double> (child["value"]);

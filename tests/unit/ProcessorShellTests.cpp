@@ -16,11 +16,10 @@ juce::AudioProcessor::BusesLayout layoutOf (const Set& in, const Set& out)
 }
 
 // Runs the message loop until the predicate holds or the time is up.
-template <typename Predicate>
-bool pumpUntil (Predicate&& done, int timeoutMs = 2000)
+template <typename Predicate> bool pumpUntil (Predicate&& done, int timeoutMs = 2000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! done() && juce::Time::getMillisecondCounter() < end)
+    while (!done() && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     return done();
 }
@@ -81,20 +80,20 @@ TEST (ProcessorShell, ParametersInHostOrderWithDefaultsAndTexts)
     };
 
     const Expected expected[] = {
-        { "bypassOn", "Bypass", "", 0.0f, "Off" },
-        { "inputGain", "Input", "dB", 0.0f, "0.00 dB" },
-        { "outputGain", "Output", "dB", 0.0f, "0.00 dB" },
-        { "vantuDrive", "Drive", "", 5.0f, "5.00" },
-        { "vantuSwitch", "Mode", "", 0.0f, "VANTU" },
-        { "vantuLevel", "Level", "", 0.0f, "0.00" },
-        { "limiterButton", "Limiter Mode", "", 0.0f, "Off" },
-        { "channelMode", "Channel Mode (ignored in mono)", "", 0.0f, "Stereo" },
-        { "hpfHz", "HPF", "Hz", 0.0f, "Off" },
-        { "lpfHz", "LPF", "Hz", 20001.0f, "Off" },
-        { "filterButton", "Filters Placement", "", 0.0f, "Pre Pedal" },
-        { "wetPolarity", "Phase Flip", "", 0.0f, "Off" },
-        { "msDelayForPhase", "Delay (ms)", "ms", 0.0f, "0.00 ms" },
-        { "globalMix", "Global Mix", "%", 100.0f, "100%" },
+        {"bypassOn", "Bypass", "", 0.0f, "Off"},
+        {"inputGain", "Input", "dB", 0.0f, "0.00 dB"},
+        {"outputGain", "Output", "dB", 0.0f, "0.00 dB"},
+        {"vantuDrive", "Drive", "", 5.0f, "5.00"},
+        {"vantuSwitch", "Mode", "", 0.0f, "VANTU"},
+        {"vantuLevel", "Level", "", 0.0f, "0.00"},
+        {"limiterButton", "Limiter Mode", "", 0.0f, "Off"},
+        {"channelMode", "Channel Mode (ignored in mono)", "", 0.0f, "Stereo"},
+        {"hpfHz", "HPF", "Hz", 0.0f, "Off"},
+        {"lpfHz", "LPF", "Hz", 20001.0f, "Off"},
+        {"filterButton", "Filters Placement", "", 0.0f, "Pre Pedal"},
+        {"wetPolarity", "Phase Flip", "", 0.0f, "Off"},
+        {"msDelayForPhase", "Delay (ms)", "ms", 0.0f, "0.00 ms"},
+        {"globalMix", "Global Mix", "%", 100.0f, "100%"},
     };
 
     const auto& params = p.getParameters();
@@ -111,14 +110,13 @@ TEST (ProcessorShell, ParametersInHostOrderWithDefaultsAndTexts)
         EXPECT_EQ (ranged->getLabel(), e.label);
         EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), e.defaultPlain);
         EXPECT_EQ (ranged->getCurrentValueAsText(), e.defaultText);
-        EXPECT_FLOAT_EQ (p.rawParameters[static_cast<size_t> (
-                                             std::distance (ParameterIds::rawOrder.begin(),
-                                                            std::find_if (ParameterIds::rawOrder.begin(),
-                                                                          ParameterIds::rawOrder.end(),
-                                                                          [&] (const char* id)
-                                                                          { return juce::String (id) == e.id; })))]
-                             ->load(),
-                         e.defaultPlain);
+        EXPECT_FLOAT_EQ (
+            p.rawParameters[static_cast<size_t> (std::distance (
+                                ParameterIds::rawOrder.begin(),
+                                std::find_if (ParameterIds::rawOrder.begin(), ParameterIds::rawOrder.end(),
+                                              [&] (const char* id) { return juce::String (id) == e.id; })))]
+                ->load(),
+            e.defaultPlain);
     }
 
     auto groups = p.getParameterTree().getSubgroups (false);
@@ -161,7 +159,7 @@ TEST (ProcessorShell, FirstPollRunsOnceAndLeavesTheTimerStopped)
     p.requestChangeMessage();
     p.requestChangeMessage();
 
-    EXPECT_TRUE (pumpUntil ([&] { return ! p.messagePoller.pending.load(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return !p.messagePoller.pending.load(); }));
     EXPECT_TRUE (pumpUntil ([&] { return counter.count > 0; }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (counter.count, 1);

@@ -2,9 +2,9 @@
 
 namespace
 {
-const juce::StringArray layoutIds { "bypassOn",   "inputGain",    "outputGain",   "vantuDrive", "vantuSwitch",
-                                    "vantuLevel", "limiterButton", "channelMode", "hpfHz",      "lpfHz",
-                                    "filterButton", "wetPolarity", "msDelayForPhase", "globalMix" };
+const juce::StringArray layoutIds{"bypassOn",     "inputGain",     "outputGain",      "vantuDrive", "vantuSwitch",
+                                  "vantuLevel",   "limiterButton", "channelMode",     "hpfHz",      "lpfHz",
+                                  "filterButton", "wetPolarity",   "msDelayForPhase", "globalMix"};
 }
 
 OfflineHost::OfflineHost() = default;
@@ -23,7 +23,7 @@ const juce::StringArray& OfflineHost::parameterIds()
 
 juce::String OfflineHost::load (const juce::File& bundle, double sampleRate, int blockSize, int numChannels)
 {
-    if (! bundle.exists())
+    if (!bundle.exists())
         return "No plug-in at " + bundle.getFullPathName();
 
     juce::OwnedArray<juce::PluginDescription> found;
@@ -42,7 +42,7 @@ juce::String OfflineHost::load (const juce::File& bundle, double sampleRate, int
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);
-    if (! instance->setBusesLayout (layout))
+    if (!instance->setBusesLayout (layout))
         return "The plug-in refused the " + set.getDescription() + " layout";
 
     preparedBlockSize = juce::jmax (1, blockSize);
@@ -104,7 +104,7 @@ juce::String OfflineHost::describeParameters() const
 
 void OfflineHost::process (juce::AudioBuffer<float>& audio)
 {
-    processWithBlockSizes (audio, { preparedBlockSize });
+    processWithBlockSizes (audio, {preparedBlockSize});
 }
 
 void OfflineHost::processWithBlockSizes (juce::AudioBuffer<float>& audio, const juce::Array<int>& blockSizes)
@@ -148,7 +148,7 @@ juce::AudioBuffer<float> OfflineHost::makeTestSignal (double sampleRate, double 
     audio.clear();
 
     // A riff of plucked notes: a bright sawtooth-like partial series under a fast attack and exponential decay.
-    const double notes[] = { 82.41, 110.0, 146.83, 110.0, 98.0, 123.47, 82.41, 164.81 };
+    const double notes[] = {82.41, 110.0, 146.83, 110.0, 98.0, 123.47, 82.41, 164.81};
     const auto noteLength = juce::jmax (1, static_cast<int> (sampleRate * 0.25));
 
     for (int i = 0; i < total; ++i)
@@ -189,8 +189,8 @@ bool OfflineHost::writeWav (const juce::File& file, const juce::AudioBuffer<floa
         return false;
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
-        stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()), 24, {}, 0));
     if (writer == nullptr)
         return false;
 

@@ -92,11 +92,11 @@ int main (int argc, char** argv)
     juce::AudioBuffer<float> audio;
     if (inFile != juce::File())
     {
-        if (! OfflineHost::readWav (inFile, audio, rate))
+        if (!OfflineHost::readWav (inFile, audio, rate))
             return fail ("cannot read " + inFile.getFullPathName());
     }
 
-    if (! (rate >= 8000.0 && rate <= 768000.0) || block < 1 || block > 65536 || ! (seconds > 0.0 && seconds <= 600.0))
+    if (!(rate >= 8000.0 && rate <= 768000.0) || block < 1 || block > 65536 || !(seconds > 0.0 && seconds <= 600.0))
         return fail ("rate, block size or length out of range");
 
     const auto channels = audio.getNumChannels() > 0 ? audio.getNumChannels() : (mono ? 1 : 2);
@@ -108,7 +108,7 @@ int main (int argc, char** argv)
     if (loadStateFile != juce::File())
     {
         juce::MemoryBlock state;
-        if (! loadStateFile.loadFileAsData (state))
+        if (!loadStateFile.loadFileAsData (state))
             return fail ("cannot read " + loadStateFile.getFullPathName());
         host.setState (state);
     }
@@ -117,15 +117,14 @@ int main (int argc, char** argv)
     {
         const auto id = s.upToFirstOccurrenceOf ("=", false, false).trim();
         const auto text = s.fromFirstOccurrenceOf ("=", false, false);
-        if (! s.contains ("=") || ! host.setParameterFromText (id, text))
+        if (!s.contains ("=") || !host.setParameterFromText (id, text))
             return fail ("cannot set '" + s + "' (use id=text; --list shows the ids)");
     }
 
     if (list)
     {
         const auto& d = host.getDescription();
-        std::cout << d.name << " by " << d.manufacturerName << ", version " << d.version << ", " << d.category
-                  << "\n"
+        std::cout << d.name << " by " << d.manufacturerName << ", version " << d.version << ", " << d.category << "\n"
                   << host.describeParameters();
     }
 
@@ -135,7 +134,7 @@ int main (int argc, char** argv)
             audio = OfflineHost::makeTestSignal (rate, seconds, channels);
 
         host.process (audio);
-        if (! OfflineHost::writeWav (outFile, audio, rate))
+        if (!OfflineHost::writeWav (outFile, audio, rate))
             return fail ("cannot write " + outFile.getFullPathName());
 
         std::cout << "rendered " << audio.getNumSamples() << " samples x " << audio.getNumChannels() << " at " << rate
@@ -146,7 +145,7 @@ int main (int argc, char** argv)
     if (saveStateFile != juce::File())
     {
         const auto state = host.getState();
-        if (! saveStateFile.replaceWithData (state.getData(), state.getSize()))
+        if (!saveStateFile.replaceWithData (state.getData(), state.getSize()))
             return fail ("cannot write " + saveStateFile.getFullPathName());
     }
 
