@@ -26,7 +26,9 @@
 #endif
 
 #if VANTU_SANITIZER_ALLOCATOR
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime's public allocator interface (GCC does not install its header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*malloc_hook) (const volatile void*, size_t),
+                                                          void (*free_hook) (const volatile void*));
 #endif
 
 #if VANTU_COUNTS_ALLOCATIONS
