@@ -6,23 +6,299 @@ namespace XmlInput
 {
 namespace
 {
-bool startsWith (const char* p, const char* end, const char* token) noexcept
+// A strict reader of the subset of XML the plug-in reads and writes. Whatever it accepts, JUCE's parser
+// reads with the same structure, so the nesting depth it counts is the depth JUCE will recurse to.
+// JUCE's parser is lenient (it skips comments and processing instructions between attributes, carries on
+// after errors and lets an unknown entity swallow text up to the next semicolon); each of those leniencies
+// is refused here instead of being modelled.
+class StrictScanner
 {
-    const auto length = std::strlen (token);
-    return static_cast<size_t> (end - p) >= length && std::memcmp (p, token, length) == 0;
-}
+public:
+    StrictScanner (const char* start, const char* endOfText, int maxDepthAllowed) noexcept
+        : p (start), end (endOfText), maxDepth (maxDepthAllowed)
+    {
+    }
 
-// Position just after the first occurrence of token at or after p, or nullptr when there is none.
-const char* skipPast (const char* p, const char* end, const char* token) noexcept
-{
-    const auto length = std::strlen (token);
+    bool scanDocument() noexcept
+    {
+        // Before the root: white space, processing instructions (the declaration) and comments.
+        for (;;)
+        {
+            skipWhiteSpace();
 
-    for (; static_cast<size_t> (end - p) >= length; ++p)
-        if (std::memcmp (p, token, length) == 0)
-            return p + length;
+            if (startsWith ("<?"))
+            {
+                if (!skipPast (2, "?>"))
+                    return false;
+            }
+            else if (startsWith ("<!--"))
+            {
+                if (!skipPast (4, "-->"))
+                    return false;
+            }
+            else
+            {
+                break;
+            }
+        }
 
-    return nullptr;
-}
+        if (p >= end)
+            return true; // no element at all: the parser returns nothing
+
+        if (*p != '<')
+            return false;
+
+        return scanRootElement();
+    }
+
+private:
+    const char* p;
+    const char* const end;
+    const int maxDepth;
+    int depth = 0;
+
+    static bool isNameChar (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ':' || c == '.';
+    }
+
+    static bool isWhiteSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    static bool isHexDigit (char c) noexcept
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    bool startsWith (const char* token) const noexcept
+    {
+        const auto length = std::strlen (token);
+        return static_cast<size_t> (end - p) >= length && std::memcmp (p, token, length) == 0;
+    }
+
+    // Moves past the token after skipping `offset` characters; false when the token never comes.
+    bool skipPast (size_t offset, const char* token) noexcept
+    {
+        const auto length = std::strlen (token);
+        p += offset;
+
+        for (; p < end && static_cast<size_t> (end - p) >= length; ++p)
+        {
+            if (std::memcmp (p, token, length) == 0)
+            {
+                p += length;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    void skipWhiteSpace() noexcept
+    {
+        while (p < end && isWhiteSpace (*p))
+            ++p;
+    }
+
+    bool scanName() noexcept
+    {
+        const auto* start = p;
+        while (p < end && isNameChar (*p))
+            ++p;
+        return p > start;
+    }
+
+    bool startsWithIgnoringCase (const char* token) const noexcept
+    {
+        const auto length = std::strlen (token);
+        if (static_cast<size_t> (end - p) < length)
+            return false;
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            auto c = p[i];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char> (c - 'A' + 'a');
+            if (c != token[i])
+                return false;
+        }
+
+        return true;
+    }
+
+    // p is at '&': only the five named entities and numeric character references, each with its semicolon.
+    bool scanEntity() noexcept
+    {
+        ++p;
+
+        for (auto* name : {"amp;", "quot;", "apos;", "lt;", "gt;"})
+        {
+            if (startsWithIgnoringCase (name))
+            {
+                p += std::strlen (name);
+                return true;
+            }
+        }
+
+        if (p >= end || *p != '#')
+            return false;
+
+        ++p;
+        int digits = 0;
+
+        if (p < end && (*p == 'x' || *p == 'X'))
+        {
+            ++p;
+            while (p < end && isHexDigit (*p) && digits <= 8)
+            {
+                ++p;
+                ++digits;
+            }
+
+            if (digits < 1 || digits > 8)
+                return false;
+        }
+        else
+        {
+            while (p < end && *p >= '0' && *p <= '9' && digits <= 12)
+            {
+                ++p;
+                ++digits;
+            }
+
+            if (digits < 1 || digits > 12)
+                return false;
+        }
+
+        if (p >= end || *p != ';')
+            return false;
+
+        ++p;
+        return true;
+    }
+
+    // p is at '<' of a start tag. Reads the tag and its attributes; opens a level unless it is empty.
+    bool scanStartTag() noexcept
+    {
+        ++p;
+        if (!scanName())
+            return false;
+
+        for (;;)
+        {
+            skipWhiteSpace();
+
+            if (p >= end)
+                return false;
+
+            if (startsWith ("/>"))
+            {
+                p += 2;
+                return true;
+            }
+
+            if (*p == '>')
+            {
+                ++p;
+                return ++depth <= maxDepth;
+            }
+
+            if (!scanName())
+                return false;
+
+            skipWhiteSpace();
+            if (p >= end || *p != '=')
+                return false;
+
+            ++p;
+            skipWhiteSpace();
+            if (p >= end || (*p != '"' && *p != '\''))
+                return false;
+
+            const auto quote = *p++;
+
+            for (;;)
+            {
+                if (p >= end)
+                    return false;
+
+                if (*p == quote)
+                {
+                    ++p;
+                    break;
+                }
+
+                if (*p == '&')
+                {
+                    if (!scanEntity())
+                        return false;
+                    continue;
+                }
+
+                ++p;
+            }
+        }
+    }
+
+    bool scanRootElement() noexcept
+    {
+        if (!scanStartTag())
+            return false;
+
+        while (depth > 0)
+        {
+            if (p >= end)
+                return false;
+
+            if (*p == '&')
+            {
+                if (!scanEntity())
+                    return false;
+                continue;
+            }
+
+            if (*p != '<')
+            {
+                ++p;
+                continue;
+            }
+
+            if (startsWith ("<!--"))
+            {
+                if (!skipPast (4, "-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                if (!skipPast (9, "]]>"))
+                    return false;
+            }
+            else if (startsWith ("</"))
+            {
+                p += 2;
+                if (!scanName())
+                    return false;
+                skipWhiteSpace();
+                if (p >= end || *p != '>')
+                    return false;
+                ++p;
+                --depth;
+            }
+            else if (startsWith ("<!") || startsWith ("<?"))
+            {
+                // Document types and entities are never part of our data, and JUCE's parser never
+                // returns from a processing instruction inside an element.
+                return false;
+            }
+            else if (!scanStartTag())
+            {
+                return false;
+            }
+        }
+
+        return true; // anything after the root element is not read
+    }
+};
 } // namespace
 
 bool isSafeToParse (const char* utf8, size_t numBytes, int maxDepth) noexcept
@@ -30,93 +306,11 @@ bool isSafeToParse (const char* utf8, size_t numBytes, int maxDepth) noexcept
     if (utf8 == nullptr)
         return numBytes == 0;
 
-    const char* p = utf8;
-    const char* const end = utf8 + numBytes;
-    int depth = 0;
+    // The parser stops at the first zero as well.
+    const auto* zero = static_cast<const char*> (std::memchr (utf8, 0, numBytes));
+    const auto* end = zero != nullptr ? zero : utf8 + numBytes;
 
-    while (p < end)
-    {
-        if (*p == 0)
-            break; // the parser stops at the first zero as well
-
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-
-        if (startsWith (p, end, "<!--"))
-        {
-            p = skipPast (p + 4, end, "-->");
-        }
-        else if (startsWith (p, end, "<![CDATA["))
-        {
-            p = skipPast (p + 9, end, "]]>");
-        }
-        else if (startsWith (p, end, "<!"))
-        {
-            return false; // document type declarations and entities are never part of our data
-        }
-        else if (startsWith (p, end, "<?"))
-        {
-            // Processing instructions belong before the root element; inside an element JUCE's parser
-            // loops forever on one.
-            if (depth > 0)
-                return false;
-
-            p = skipPast (p + 2, end, "?>");
-        }
-        else if (startsWith (p, end, "</"))
-        {
-            p = skipPast (p + 2, end, ">");
-            if (depth > 0)
-                --depth;
-        }
-        else
-        {
-            // An opening tag: find its end outside quoted attribute values.
-            ++p;
-            char quote = 0;
-            char previous = 0;
-
-            for (; p < end; ++p)
-            {
-                const auto c = *p;
-
-                if (c == 0)
-                    return false;
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
-
-                previous = c;
-            }
-
-            if (p >= end)
-                return false;
-
-            ++p;
-
-            if (previous != '/' && ++depth > maxDepth)
-                return false;
-        }
-
-        if (p == nullptr)
-            return false;
-    }
-
-    return true;
+    return StrictScanner (utf8, end, maxDepth).scanDocument();
 }
 
 bool isSafeToParse (const juce::String& text, int maxDepth) noexcept

@@ -5,10 +5,11 @@
 #include <memory>
 
 // Parsing of XML that comes from outside the process (host state, slot snapshots, preset files, the state
-// clipboard). JUCE's parser recurses once per nesting level and expands document-type entities, so the text
-// is scanned first: too deep a nesting, a document type declaration, a processing instruction inside an
-// element (on which the parser never returns) or an unterminated markup construct rejects it before the
-// parser sees it.
+// clipboard). JUCE's parser recurses once per nesting level, expands document-type entities, carries on
+// after errors and never returns from a processing instruction inside an element, so the text is checked
+// first by a strict reader of the plain XML the plug-in writes: elements, attributes in quotes, text,
+// comments, CDATA, the predefined and numeric entities, and a declaration before the root. Anything else,
+// or nesting deeper than the limit, is refused before the parser sees it.
 namespace XmlInput
 {
 // Deeper than anything the plug-in writes (at most three levels) by a wide margin.
@@ -17,8 +18,7 @@ inline constexpr int maxNestingDepth = 64;
 // The magic number at the start of JUCE's binary XML form.
 inline constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 
-// True when the UTF-8 text nests elements at most maxDepth levels deep, holds no "<!" construct other
-// than comments and CDATA sections, and no processing instruction inside an element.
+// True when the UTF-8 text is plain XML as described above, nesting elements at most maxDepth levels deep.
 bool isSafeToParse (const char* utf8, size_t numBytes, int maxDepth = maxNestingDepth) noexcept;
 bool isSafeToParse (const juce::String& text, int maxDepth = maxNestingDepth) noexcept;
 

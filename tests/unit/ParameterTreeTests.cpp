@@ -304,6 +304,19 @@ TEST (XmlInput, RejectsDeepNestingAndDocumentTypes)
     EXPECT_EQ (XmlInput::parseText ("<r><!-- unterminated"), nullptr);
     // JUCE's parser never returns from a processing instruction inside an element.
     EXPECT_EQ (XmlInput::parseText ("<r>text<?pi x?>more</r>"), nullptr);
+    EXPECT_EQ (XmlInput::parseText ("<r><<?pi x?>a/></r>"), nullptr);
+
+    // JUCE's parser skips comments inside a tag and lets a broken entity run past a quote, so a scanner
+    // that modelled less would count fewer levels than the parser recurses: these are refused.
+    EXPECT_EQ (XmlInput::parseText (nested (100000, " <!-- /> -->")), nullptr);
+    EXPECT_EQ (XmlInput::parseText ("<r x=\"&#x\"/>"), nullptr);
+    EXPECT_EQ (XmlInput::parseText ("<r>&unknown;</r>"), nullptr);
+    EXPECT_EQ (XmlInput::parseText ("<r x=1/>"), nullptr);
+
+    const auto accepted =
+        XmlInput::parseText ("<?xml version=\"1.0\"?>\r\n<r a='&lt;&#65;&#x42;&AMP;'>x &gt; y<c b=\"1\"/></r>");
+    ASSERT_NE (accepted, nullptr);
+    EXPECT_EQ (accepted->getStringAttribute ("a"), "<AB&");
     EXPECT_EQ (XmlInput::parseText ("<r attr=\"unterminated"), nullptr);
 }
 

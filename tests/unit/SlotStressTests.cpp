@@ -114,7 +114,7 @@ TEST (SlotStress, SwitchesSavesAndRestoresUnderAutomation)
     std::thread switcher (
         [&]
         {
-            for (int i = 0; i < 300; ++i)
+            for (int i = 0; i < 2000; ++i)
             {
                 if ((i & 1) == 0)
                     p.selectSlotB();
@@ -129,14 +129,14 @@ TEST (SlotStress, SwitchesSavesAndRestoresUnderAutomation)
     std::thread host (
         [&]
         {
-            for (int i = 0; i < 150; ++i)
+            for (int i = 0; i < 1500; ++i)
             {
                 const auto blob = stateOf (p);
                 juce::String problem;
                 if (!blobIsConsistent (blob, problem))
                     fail (problem);
 
-                if (i % 3 == 0)
+                if (i % 10 == 0)
                     setState (p, blob);
             }
         });

@@ -29,17 +29,10 @@ run_fuzzer() {
     local target="$1" corpus="$2"
     mkdir -p "$work/$corpus"
     echo "--- $target: $per_target s"
-    "$build/tests/$target" "$work/$corpus" "tests/fuzz/corpus/$corpus" \
+    "$build/$target" "$work/$corpus" "tests/fuzz/corpus/$corpus" \
         -max_total_time="$per_target" -timeout=10 -rss_limit_mb=3072 -max_len=65536 \
         -artifact_prefix="$build/findings/$corpus-" -print_final_stats=1
 }
-
-# The build folder layout differs when the fuzz folder is configured standalone.
-if [ ! -x "$build/tests/VantuStateFuzzer" ]; then
-    mkdir -p "$build/tests"
-    ln -sf "../VantuStateFuzzer" "$build/tests/VantuStateFuzzer"
-    ln -sf "../VantuPresetTreeFuzzer" "$build/tests/VantuPresetTreeFuzzer"
-fi
 
 run_fuzzer VantuStateFuzzer state
 run_fuzzer VantuPresetTreeFuzzer preset
