@@ -14,7 +14,7 @@ build="build-fuzz"
 seconds="${VANTU_FUZZ_SECONDS:-60}"
 per_target=$(( seconds / 2 ))
 
-CC=clang CXX=clang++ cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
     -DVANTU_SANITIZE=address,undefined -DVANTU_BUILD_TESTS=OFF
 cmake --build "$build" --target VantuStateFuzzer VantuPresetTreeFuzzer -j "${VANTU_JOBS:-$(nproc)}"
 

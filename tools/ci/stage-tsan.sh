@@ -9,7 +9,7 @@ source tools/ccache-env.sh
 
 build="build-tsan"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTU_SANITIZE=thread -DVANTU_BUILD_TESTS=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 -DVANTU_SANITIZE=thread -DVANTU_BUILD_TESTS=ON
 cmake --build "$build" --target VantuTests -j "${VANTU_JOBS:-$(nproc)}"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan-suppressions.txt"
