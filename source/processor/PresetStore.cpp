@@ -159,10 +159,12 @@ PresetStore::PresetStore (juce::AudioProcessorValueTreeState* state, const juce:
         presetRoot.createDirectory();
         factoryFolder.createDirectory();
         userFolder.createDirectory();
-
-        ensureFactoryPresets (*this);
-        syncShippedPresets (presetRoot, shippedFactoryPresets());
     }
+
+    // Without folders the installer writes nothing and the synchronisation reports a failure, so the
+    // browser warns that the factory presets are missing.
+    ensureFactoryPresets (*this);
+    syncShippedPresets (presetRoot, shippedFactoryPresets());
 
     const auto defaultFile = resolvePresetFile ("Factory/Default");
     if (defaultFile.existsAsFile())

@@ -595,10 +595,12 @@ TEST_F (PresetStoreTest, NoUsableApplicationDataFolderMeansNoFolders)
     const juce::String savedHome = home != nullptr ? home : "";
     unsetenv ("HOME");
 
+    ASSERT_FALSE (factoryPresetUpdateFailed.load());
     PresetStore orphan (&processor->apvts, "VANTU", &processor->stateBusy, nullptr, nullptr);
     setenv ("HOME", savedHome.toRawUTF8(), 1);
 
     EXPECT_EQ (orphan.presetRoot, juce::File());
+    EXPECT_TRUE (factoryPresetUpdateFailed.load()); // the browser warns that no factory presets could be installed
     EXPECT_EQ (orphan.resolvePresetFile ("Factory/Default"), juce::File());
     juce::String ref;
     EXPECT_EQ (orphan.saveUserPreset ("Tone", ref).code, 1);
