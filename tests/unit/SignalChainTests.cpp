@@ -204,26 +204,36 @@ TEST (SignalChain, PolarityGivesTheExactNegative)
             ASSERT_EQ (b[ch][i], -a[ch][i]) << i;
 }
 
-TEST (SignalChain, PhaseDelayIsWholeSamplesAt48k)
+// A whole number of milliseconds at 48 kHz is an exact whole-sample delay; at very high rates the delay is
+// limited to the delay line's 8192 samples.
+struct PhaseDelayCase
 {
-    const std::pair<float, size_t> cases[] = {{1.0f, 48}, {6.0f, 288}};
-    const auto input = noise (8192, 0.5f, 9);
+    double rate;
+    float ms;
+    size_t samples;
+};
 
-    Chain undelayed;
-    const auto reference = undelayed.render (input);
+TEST (SignalChain, PhaseDelayIsWholeSamples)
+{
+    const PhaseDelayCase cases[] = {{48000.0, 1.0f, 48}, {48000.0, 6.0f, 288}, {2000000.0, 6.0f, 8192}};
 
-    for (const auto& [ms, samples] : cases)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (ms);
-        Chain delayed ({{Ids::msDelayForPhase, ms}});
+        SCOPED_TRACE (testing::Message() << c.ms << " ms at " << c.rate << " Hz");
+        const auto settled = static_cast<size_t> (std::ceil (0.032 * c.rate)); // after the polarity stage's fade-in
+        const auto input = noise (settled + c.samples + 4096, 0.5f, 9);
+
+        Chain undelayed ({}, c.rate);
+        const auto reference = undelayed.render (input);
+        Chain delayed ({{Ids::msDelayForPhase, c.ms}}, c.rate);
         const auto out = delayed.render (input);
 
         for (size_t ch = 0; ch < 2; ++ch)
         {
-            for (size_t i = 0; i < samples; ++i)
+            for (size_t i = 0; i < c.samples; ++i)
                 ASSERT_EQ (out[ch][i], 0.0f);
-            for (size_t i = settled48k + samples; i < input[ch].size(); ++i) // after the polarity stage's fade-in
-                ASSERT_EQ (out[ch][i], reference[ch][i - samples]) << i;
+            for (size_t i = settled + c.samples; i < input[ch].size(); ++i)
+                ASSERT_EQ (out[ch][i], reference[ch][i - c.samples]) << i;
         }
     }
 }
@@ -395,6 +405,33 @@ TEST (SignalChain, HostBlockSizeDoesNotChangeTheOutput)
         SCOPED_TRACE (blockSize);
         Chain chain (settings, 48000.0, blockSize);
         EXPECT_EQ (chain.render (input), expected);
+    }
+}
+
+// While a stepped ramp runs (here the high-pass cut-off) the chain works in sub-blocks of 32 samples whatever
+// the host's block size, so a sweep starting on a block boundary comes out the same for host blocks of 32, 64
+// and 512.
+TEST (SignalChain, SweepsAreSteppedEvery32SamplesWhateverTheHostBlockSize)
+{
+    auto settings = busyChain;
+    settings[Ids::filterButton] = 1.0f;
+    const auto input = noise (12288, 0.9f, 23);
+    const Channels head{{input[0].begin(), input[0].begin() + 4096}, {input[1].begin(), input[1].begin() + 4096}};
+    const Channels tail{{input[0].begin() + 4096, input[0].end()}, {input[1].begin() + 4096, input[1].end()}};
+
+    const auto sweep = [&] (int hostBlockSize)
+    {
+        Chain chain (settings, 48000.0, hostBlockSize);
+        chain.render (head);
+        chain.set ({{Ids::hpfHz, 2500.0f}, {Ids::lpfHz, 3000.0f}});
+        return chain.render (tail);
+    };
+
+    const auto expected = sweep (512);
+    for (const auto blockSize : {32, 64})
+    {
+        SCOPED_TRACE (blockSize);
+        EXPECT_EQ (sweep (blockSize), expected);
     }
 }
 
