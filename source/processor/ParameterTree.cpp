@@ -171,9 +171,10 @@ bool validateParamElements (const juce::XmlElement& element, juce::AudioProcesso
         if (!isParamTagIgnoringCase (child->getTagName()))
             return false;
 
+        // A PARAM holds nothing: no elements and no text (blank text between tags aside).
         for (auto* grandChild = child->getFirstChildElement(); grandChild != nullptr;
              grandChild = grandChild->getNextElement())
-            if (!grandChild->isTextElement())
+            if (!grandChild->isTextElement() || grandChild->getText().trim().isNotEmpty())
                 return false;
 
         if (!child->hasAttribute (idProperty.toString()) || !child->hasAttribute (valueProperty.toString()))

@@ -561,6 +561,17 @@ void GrovetVantuAudioProcessor::updateSlotDirtyMask (int slot)
 {
     slot = clampSlot (slot);
 
+    // A restore or switch running on another thread replaces the live settings, the baselines and the
+    // active slot meanwhile; a mask computed now could land on the slot that just became inactive. Ask
+    // again at the next poll instead. The operations themselves (on this thread) pass straight through.
+    const juce::ScopedTryLock noTransitionElsewhere (slotTransitionLock);
+    if (!noTransitionElsewhere.isLocked())
+    {
+        parameterChangePending.store (true);
+        messagePoller.pending.store (true);
+        return;
+    }
+
     if (!slotHasBaseline[slot].load (std::memory_order_relaxed))
         return;
 

@@ -4,6 +4,7 @@
 #include "processor/ParameterTree.h"
 #include "processor/SlotTransition.h"
 #include "processor/XmlInput.h"
+#include "platform/PlatformServices.h"
 
 #include <cmath>
 
@@ -256,26 +257,51 @@ void GrovetVantuAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 {
     try
     {
-        // The active slot's stored snapshot is refreshed from the live settings, unless a switch or a
-        // restore is under way (the generation is odd, or moved while the settings were copied): then the
-        // stored pair is written as it stands, which is still one consistent state.
-        const auto generation = slotTransitionGeneration.load();
+        // The active slot's stored snapshot is refreshed from the live settings. A switch, restore or slot
+        // edit running on another thread is waited for a short while (it is over in milliseconds), so the
+        // live settings are not left out of the saved state. Should one still be under way (the generation
+        // is odd, or moved while the settings were copied), the stored pair is written as it stands, which
+        // is still one consistent state. This thread never blocks on the operations' lock: they call out
+        // to the host, which may be holding its own lock while it asks for the state.
+        const auto waitForTransitionsElsewhere = [this]
+        {
+            const auto giveUpAt = juce::Time::getMillisecondCounter() + 200;
+
+            // The lock is re-entrant: on the thread that runs an operation itself this returns at once.
+            while (!slotTransitionLock.tryEnter())
+            {
+                if (!deadlinePending (giveUpAt))
+                    return;
+                vykPlatform::yieldThread();
+            }
+
+            slotTransitionLock.exit();
+        };
+
         juce::MemoryBlock snapshotA, snapshotB;
         bool activeIsA = true;
 
+        for (int attempt = 0; attempt < 3; ++attempt)
         {
+            waitForTransitionsElsewhere();
+            const auto generation = slotTransitionGeneration.load();
+
             const YieldingSpinLock::ScopedLock lock (slotStateLock);
 
             juce::MemoryBlock live;
             const auto captured = (generation & 1u) == 0 && captureLiveState (live);
 
             activeIsA = isStateA.load();
+            const auto settled = (generation & 1u) == 0 && slotTransitionGeneration.load() == generation;
 
-            if (captured && slotTransitionGeneration.load() == generation)
+            if (settled && captured)
                 slotStates[activeIsA ? slotA : slotB].swapWith (live);
 
             snapshotA = slotStates[slotA];
             snapshotB = slotStates[slotB];
+
+            if (settled)
+                break;
         }
 
         juce::String presetA, presetB;

@@ -139,6 +139,8 @@ TEST_F (ParameterTreeTest, ValidationRules)
         {R"(<VANTUParamsV1><PARAM id="VANTUDRIVE" value="5"/></VANTUParamsV1>)", false},
         {R"(<VANTUParamsV1><PARAM id="vantuDrive" value="nan"/></VANTUParamsV1>)", false},
         {R"(<VANTUParamsV1><PARAM id="vantuDrive" value="5"><X/></PARAM></VANTUParamsV1>)", false},
+        {R"(<VANTUParamsV1><PARAM id="vantuDrive" value="5">6</PARAM></VANTUParamsV1>)", false},
+        {R"(<VANTUParamsV1><PARAM id="vantuDrive" value="5"><![CDATA[x]]></PARAM></VANTUParamsV1>)", false},
         {R"(<VANTUParamsV1><GROUP><PARAM id="vantuDrive" value="5"/></GROUP></VANTUParamsV1>)", false},
         {R"(<VANTUParamsV1>text<PARAM id="vantuDrive" value="5"/></VANTUParamsV1>)", false},
     };
