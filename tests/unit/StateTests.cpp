@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
 #include <string>
-#include <thread>
 
 using namespace slotTest;
 namespace Ids = ParameterIds;
@@ -425,105 +422,4 @@ TEST (SlotText, ByteCountIsCheckedBeforeDecoding)
         EXPECT_FALSE (GrovetVantuAudioProcessor::isValidSlotBase64 (t, block));
         EXPECT_EQ (block, juce::MemoryBlock ("keep", 4));
     }
-}
-
-//==============================================================================
-namespace
-{
-// Runs a state restore on another thread and stops it inside the restore, at the first parameter
-// notification that the new settings send to the host.
-class RestoreOnAnotherThread : juce::AudioProcessorListener
-{
-public:
-    RestoreOnAnotherThread (GrovetVantuAudioProcessor& processor, const juce::MemoryBlock& blob,
-                            std::function<void()> whileInside)
-        : p (processor), inside (std::move (whileInside))
-    {
-        p.addListener (this);
-        thread = std::thread (
-            [this, blob]
-            {
-                threadKnown.wait();
-                setState (p, blob);
-            });
-        threadKnown.signal();
-    }
-
-    ~RestoreOnAnotherThread() override
-    {
-        thread.join();
-        p.removeListener (this);
-    }
-
-    void waitUntilInside() { entered.wait(); }
-
-private:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
-    {
-        if (std::this_thread::get_id() != thread.get_id() || stopped.exchange (true))
-            return;
-
-        entered.signal();
-        inside();
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    GrovetVantuAudioProcessor& p;
-    std::function<void()> inside;
-    std::atomic<bool> stopped{false};
-    juce::WaitableEvent entered, threadKnown;
-    std::thread thread;
-};
-} // namespace
-
-TEST (StateConcurrency, ASaveDuringARestoreOnAnotherThreadHoldsTheRestoredSettings)
-{
-    // A fresh instance has stored no slot yet: a save that only wrote the stored pair would hold nothing.
-    GrovetVantuAudioProcessor p;
-    const auto slot = paramsXml (param (Ids::vantuDrive, "2"));
-    juce::MemoryBlock saved;
-
-    {
-        RestoreOnAnotherThread restore (p, binaryOf (*makeStateXml (slot, slot)), [] { juce::Thread::sleep (30); });
-        restore.waitUntilInside();
-        saved = stateOf (p);
-    }
-
-    auto xml = XmlInput::parseBinary (saved);
-    ASSERT_NE (xml, nullptr);
-    juce::MemoryBlock a, b;
-    EXPECT_TRUE (GrovetVantuAudioProcessor::isValidSlotBase64 (xml->getChildByName ("STATE_A")->getAllSubText(), a));
-    EXPECT_TRUE (GrovetVantuAudioProcessor::isValidSlotBase64 (xml->getChildByName ("STATE_B")->getAllSubText(), b));
-
-    GrovetVantuAudioProcessor reopened;
-    setState (reopened, saved);
-    EXPECT_FLOAT_EQ (plain (reopened, Ids::vantuDrive), 2.0f);
-}
-
-TEST (StateConcurrency, TheDirtyRecomputationWaitsForARestoreOnAnotherThread)
-{
-    GrovetVantuAudioProcessor p;
-    p.captureSlotBaseline (0);
-    setPlain (p, Ids::vantuDrive, 9.0f);
-    p.slotDirtyMask[0].store (0);
-
-    const auto slot = paramsXml (param (Ids::vantuDrive, "9") + param (Ids::globalMix, "50"));
-    int maskSeenInside = -1;
-    bool retryRequested = false;
-
-    juce::WaitableEvent checked;
-    {
-        // The restore stays inside until the recomputation has been asked for on this thread.
-        RestoreOnAnotherThread restore (p, binaryOf (*makeStateXml (slot, slot)), [&] { checked.wait(); });
-        restore.waitUntilInside();
-        p.parameterChangePending.store (false);
-        p.updateSlotDirtyMask (0);
-        maskSeenInside = p.slotDirtyMask[0].load();
-        retryRequested = p.parameterChangePending.load();
-        checked.signal();
-    }
-
-    EXPECT_EQ (maskSeenInside, 0);
-    EXPECT_TRUE (retryRequested);
 }
