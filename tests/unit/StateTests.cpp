@@ -360,6 +360,36 @@ TEST_F (StateTest, OlderLayout)
     EXPECT_FLOAT_EQ (baselineOf (p, 1)[1], 0.9f);
 }
 
+TEST_F (StateTest, PresetReferencesSurviveASaveAndRestoreAsTheyStand)
+{
+    const auto unusual = juce::String::fromUTF8 ("User/Caf\xc3\xa9 & <Amp> \"Q\" 'S'\tx\ny");
+    p.selectSlotB(); // both slots stored, so neither is repaired from the other
+    p.selectSlotA();
+    p.setSlotPreset (0, unusual);
+    p.setSlotPreset (1, "  ");
+
+    GrovetVantuAudioProcessor other;
+    setState (other, stateOf (p));
+
+    juce::String a, b;
+    other.getSlotPresets (a, b);
+    EXPECT_EQ (a, unusual);
+    EXPECT_EQ (b, "Factory/Default");
+
+    // An empty stored reference becomes the default; an absent one is the default.
+    setState (other, blobOf (paramsXml (""), paramsXml (""), attributes ({{"slotPresetA", ""}})));
+    other.getSlotPresets (a, b);
+    EXPECT_EQ (a, "Factory/Default");
+    EXPECT_EQ (b, "Factory/Default");
+
+    // A slot repaired from the other takes the other's reference with its settings.
+    setState (other,
+              blobOf (paramsXml (""), "0.", attributes ({{"slotPresetA", "User/X"}, {"slotPresetB", "User/Y"}})));
+    other.getSlotPresets (a, b);
+    EXPECT_EQ (a, "User/X");
+    EXPECT_EQ (b, "User/X");
+}
+
 TEST_F (StateTest, ShortcutSetting)
 {
     const auto blob = blobOf (paramsXml (""), "0.", attributes ({{"uiShortcutsEnabled", "0"}}));
