@@ -145,8 +145,11 @@ void BarButton::mouseDown (const juce::MouseEvent& e)
     }
 
     rightButtonDown = false;
+    // A button that clicks on the press may be deleted by its own click.
+    juce::Component::SafePointer<BarButton> safeThis (this);
     juce::Button::mouseDown (e);
-    animateHoverTo (1.0f);
+    if (safeThis != nullptr)
+        animateHoverTo (1.0f);
 }
 
 void BarButton::mouseUp (const juce::MouseEvent& e)

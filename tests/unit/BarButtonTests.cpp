@@ -223,6 +223,21 @@ TEST (BarButton, RightClickCallsBackAndNeverClicks)
     EXPECT_EQ (rightClicks, 1);
 }
 
+TEST (BarButton, ClickOnPressMayDeleteTheButton)
+{
+    // A menu item that closes its menu on the press: nothing may touch the button after its click.
+    auto* b = new TestBarButton();
+    b->setTriggeredOnMouseDown (true);
+    int clicks = 0;
+    b->onClick = [&]
+    {
+        ++clicks;
+        delete b;
+    };
+    b->mouseDown (widgetTest::mouseEvent (*b, {10, 10}));
+    EXPECT_EQ (clicks, 1);
+}
+
 TEST (BarButton, MenuHoverLockKeepsTheHoverOnExit)
 {
     TestBarButton b;
