@@ -5,8 +5,9 @@ namespace vykRescale
 Editor::Editor (juce::AudioProcessor& processorToUse, std::unique_ptr<juce::AudioProcessorEditor> productEditor,
                 const juce::String& productName, const juce::Font& menuFont, Environment environment)
     : juce::AudioProcessorEditor (processorToUse),
-      surface (std::move (productEditor), productName, menuFont,
-               [this] (int width, int height) { setBounds (getX(), getY(), width, height); }, std::move (environment))
+      surface (
+          std::move (productEditor), productName, menuFont,
+          [this] (int width, int height) { setBounds (getX(), getY(), width, height); }, std::move (environment))
 {
     addAndMakeVisible (surface);
     surface.applySize (surface.getSavedPercent(), false);

@@ -27,7 +27,7 @@ void EnvironmentTimer::startTicks (int intervalMs)
 {
     tickIntervalMs = intervalMs;
 
-    if (! environment.manualTicks)
+    if (!environment.manualTicks)
         startTimer (intervalMs);
 }
 

@@ -95,7 +95,7 @@ void Surface::ResizeButton::timerCallback()
 void Surface::ResizeButton::updateGlow()
 {
     const auto t = juce::jlimit (0.0, 1.0, (environment.nowHiResMs() - glowStartMs) / fadeMs);
-    glow = glowFrom + (glowTo - glowFrom) * (float) t;
+    glow = glowFrom + (glowTo - glowFrom) * (float)t;
 }
 
 void Surface::ResizeButton::updateGlowTarget()
@@ -104,7 +104,7 @@ void Surface::ResizeButton::updateGlowTarget()
 
     const auto target = (menuOpen || isMouseOver (true) || isDown()) ? 1.0f : 0.0f;
 
-    if (! juce::exactlyEqual (target, glowTo))
+    if (target != glowTo)
     {
         glowFrom = glow;
         glowTo = target;
@@ -117,8 +117,8 @@ void Surface::ResizeButton::paintButton (juce::Graphics& g, bool, bool)
 {
     updateGlowTarget();
 
-    const juce::Rectangle<float> target (6.0f, 6.0f, (float) juce::jmax (0, getWidth() - 12),
-                                         (float) juce::jmax (0, getHeight() - 12));
+    const juce::Rectangle<float> target (6.0f, 6.0f, (float)juce::jmax (0, getWidth() - 12),
+                                         (float)juce::jmax (0, getHeight() - 12));
     if (target.isEmpty())
         return;
 
@@ -127,21 +127,15 @@ void Surface::ResizeButton::paintButton (juce::Graphics& g, bool, bool)
         juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (iconArea, target);
 
     g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, 0.72f + 0.28f * glow)));
-    g.strokePath (icon,
-                  juce::PathStrokeType (1.75f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
+    g.strokePath (icon, juce::PathStrokeType (1.75f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
                   transform);
 }
 
 //======================================================================================================
 Surface::Row::Row (int rowPercent, bool current, bool first, bool last, const juce::Font& rowFont,
                    const Environment& environmentToUse)
-    : juce::Button (labelFor (rowPercent)),
-      EnvironmentTimer (environmentToUse),
-      percent (rowPercent),
-      isCurrent (current),
-      isFirst (first),
-      isLast (last),
-      font (rowFont)
+    : juce::Button (labelFor (rowPercent)), EnvironmentTimer (environmentToUse), percent (rowPercent),
+      isCurrent (current), isFirst (first), isLast (last), font (rowFont)
 {
     // Rows are chosen with the mouse only: a focused row would take Return as a click and change the
     // interface size by accident.
@@ -171,8 +165,8 @@ void Surface::Row::mouseExit (const juce::MouseEvent& e)
 
 void Surface::Row::timerCallback()
 {
-    const auto t = std::min ((double) (juce::uint32) (environment.nowMs() - hoverStartMs) / fadeMs, 1.0);
-    hover = hoverFrom + (hoverTo - hoverFrom) * (float) t;
+    const auto t = std::min ((double)(juce::uint32) (environment.nowMs() - hoverStartMs) / fadeMs, 1.0);
+    hover = hoverFrom + (hoverTo - hoverFrom) * (float)t;
     repaint();
 
     if (t >= 1.0)
@@ -181,15 +175,15 @@ void Surface::Row::timerCallback()
 
 void Surface::Row::paintButton (juce::Graphics& g, bool, bool)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
+    const auto w = (float)getWidth();
+    const auto h = (float)getHeight();
 
     if (hover > 0.0f)
     {
         juce::Path fill;
         fill.addRoundedRectangle (0.0f, 0.0f, w, h, 12.0f, 12.0f, isFirst, isFirst, isLast, isLast);
         const auto alpha = hover >= 1.0f ? 255 : juce::roundToInt (hover * 255.0f);
-        g.setColour (juce::Colour ((juce::uint32) 0x4c4c4c).withAlpha ((juce::uint8) juce::jlimit (0, 255, alpha)));
+        g.setColour (juce::Colour ((juce::uint32)0x4c4c4c).withAlpha ((juce::uint8)juce::jlimit (0, 255, alpha)));
         g.fillPath (fill);
     }
 
@@ -212,8 +206,8 @@ void Surface::Menu::paint (juce::Graphics& g)
 }
 
 //======================================================================================================
-Surface::MenuBox::MenuBox (Menu& content, juce::Rectangle<int> areaToPointTo, juce::Component* parent)
-    : juce::CallOutBox (content, areaToPointTo, parent)
+Surface::MenuBox::MenuBox (Menu& menuContent, juce::Rectangle<int> areaToPointTo, juce::Component* parent)
+    : juce::CallOutBox (menuContent, areaToPointTo, parent)
 {
     // The box takes the keyboard focus while it is modal, so Escape reaches it.
     setWantsKeyboardFocus (true);
@@ -266,17 +260,17 @@ void Surface::openSizeMenu()
     for (size_t i = 0; reusable && i < sizes.size(); ++i)
         reusable = menu->rows[i]->getButtonText() == labelFor (sizes[i]);
 
-    if (! reusable)
+    if (!reusable)
     {
         destroySizeMenu();
 
-        const auto n = (int) sizes.size();
+        const auto n = (int)sizes.size();
         menu = std::make_unique<Menu>();
         menu->setSize (rowWidth, rowHeight * n + 2 * menuPadding);
 
         for (int i = 0; i < n; ++i)
         {
-            const auto percent = sizes[(size_t) i];
+            const auto percent = sizes[(size_t)i];
             auto row = std::make_unique<Row> (percent, percent == currentPercent, i == 0, i == n - 1, font, env);
             row->setBounds (0, menuPadding + rowHeight * i, rowWidth, rowHeight);
             row->setEnabled (sizeFitsDisplay (percent));
@@ -312,7 +306,7 @@ void Surface::openSizeMenu()
     menuBox->setInterceptsMouseClicks (true, true);
     menuBox->setVisible (true);
 
-    if (! juce::ModalComponentManager::getInstance()->isModal (menuBox.get()))
+    if (!juce::ModalComponentManager::getInstance()->isModal (menuBox.get()))
         menuBox->enterModalState (true, nullptr, false);
 
     menuState = SizeMenuState::opening;
@@ -395,7 +389,7 @@ void Surface::startMenuFade (float targetAlpha)
 
 void Surface::chooseSize (int percent)
 {
-    if (! isOpeningOrOpen (menuState))
+    if (!isOpeningOrOpen (menuState))
         return;
 
     juce::Component::SafePointer<Surface> self (this);
@@ -407,7 +401,7 @@ void Surface::chooseSize (int percent)
 
 void Surface::runMenuSteps()
 {
-    if (menuBox != nullptr && ! isShowing())
+    if (menuBox != nullptr && !isShowing())
     {
         destroySizeMenu();
         startTicks (idleTickMs);
@@ -416,7 +410,7 @@ void Surface::runMenuSteps()
     if (menuBox != nullptr && (menuState == SizeMenuState::opening || menuState == SizeMenuState::closing))
     {
         const auto t = juce::jlimit (0.0, 1.0, (env.nowHiResMs() - fadeStartMs) / fadeMs);
-        menuBox->setAlpha (fadeFrom + (fadeTo - fadeFrom) * (float) t);
+        menuBox->setAlpha (fadeFrom + (fadeTo - fadeFrom) * (float)t);
 
         if (t >= 1.0)
         {
@@ -429,8 +423,8 @@ void Surface::runMenuSteps()
         }
     }
 
-    if (menuBox != nullptr && menuState == SizeMenuState::open
-        && ! juce::ModalComponentManager::getInstance()->isModal (menuBox.get()))
+    if (menuBox != nullptr && menuState == SizeMenuState::open &&
+        !juce::ModalComponentManager::getInstance()->isModal (menuBox.get()))
         closeSizeMenu();
 }
 } // namespace vykRescale

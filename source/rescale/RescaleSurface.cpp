@@ -30,19 +30,18 @@ enum class SettingsText
 // malformed texts, so only text our strict XML check accepts is handed to it.
 SettingsText checkSettingsFile (const juce::File& file)
 {
-    if (file == juce::File() || ! file.exists())
+    if (file == juce::File() || !file.exists())
         return SettingsText::missing;
 
-    if (! file.existsAsFile() || file.getSize() > maxSettingsFileBytes)
+    if (!file.existsAsFile() || file.getSize() > maxSettingsFileBytes)
         return SettingsText::refused;
 
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
+    if (!file.loadFileAsData (data))
         return SettingsText::refused;
 
-    return XmlInput::isSafeToParse (static_cast<const char*> (data.getData()), data.getSize())
-               ? SettingsText::usable
-               : SettingsText::refused;
+    return XmlInput::isSafeToParse (static_cast<const char*> (data.getData()), data.getSize()) ? SettingsText::usable
+                                                                                               : SettingsText::refused;
 }
 
 // JUCE's writer parses every value that looks like XML to store it as an element; a value our XML check
@@ -53,7 +52,7 @@ void dropValuesUnsafeToWrite (juce::PropertiesFile& props)
     for (const auto& key : keys)
     {
         const auto value = props.getValue (key);
-        if (value.containsChar ('<') && ! XmlInput::isSafeToParse (value))
+        if (value.containsChar ('<') && !XmlInput::isSafeToParse (value))
             props.removeValue (key);
     }
 }
@@ -65,13 +64,9 @@ bool isTableSize (int percent) noexcept
 }
 
 Surface::Surface (std::unique_ptr<juce::AudioProcessorEditor> editorToOwn, const juce::String& productName,
-                  const juce::Font& menuFont, std::function<void (int, int)> requestFunction, Environment environment)
-    : EnvironmentTimer (env),
-      env (std::move (environment)),
-      productEditor (std::move (editorToOwn)),
-      settingsName ("Rescale-" + productName),
-      font (menuFont),
-      requestSize (std::move (requestFunction)),
+                  const juce::Font& menuFont, std::function<void (int, int)> requestFunction, Environment environmentToUse)
+    : EnvironmentTimer (env), env (std::move (environmentToUse)), productEditor (std::move (editorToOwn)),
+      settingsName ("Rescale-" + productName), font (menuFont), requestSize (std::move (requestFunction)),
       resizeButton (env)
 {
     jassert (productEditor != nullptr);
@@ -115,10 +110,10 @@ void Surface::rescale()
     if (w <= 0 || h <= 0)
         return;
 
-    const auto scale = std::min ((float) getHeight() / (float) h, (float) getWidth() / (float) w);
+    const auto scale = std::min ((float)getHeight() / (float)h, (float)getWidth() / (float)w);
 
     // An empty Surface would give a transform without an inverse; keep the last one until it has a size.
-    if (! (scale > 0.0f))
+    if (!(scale > 0.0f))
         return;
 
     productEditor->setScaleFactor (scale);
@@ -134,8 +129,8 @@ void Surface::componentMovedOrResized (juce::Component& component, bool, bool wa
         return;
     }
 
-    if (&component == productEditor.get() && wasResized
-        && (component.getWidth() != baseWidth || component.getHeight() != baseHeight))
+    if (&component == productEditor.get() && wasResized &&
+        (component.getWidth() != baseWidth || component.getHeight() != baseHeight))
         rebase();
 }
 
@@ -159,7 +154,7 @@ bool Surface::hasPeerAndShows() const
 
 bool Surface::sizeFitsDisplay (int percent) const
 {
-    if (! hasPeerAndShows())
+    if (!hasPeerAndShows())
         return true;
 
     const auto screenBounds = getScreenBounds();
@@ -167,16 +162,16 @@ bool Surface::sizeFitsDisplay (int percent) const
         return true;
 
     const auto userArea = env.userAreaFor (screenBounds);
-    if (! userArea.has_value())
+    if (!userArea.has_value())
         return true;
 
-    const auto hostScale = getWidth() < 1 ? 1.0 : (double) screenBounds.getWidth() / (double) getWidth();
+    const auto hostScale = getWidth() < 1 ? 1.0 : (double)screenBounds.getWidth() / (double)getWidth();
 
-    const auto roomWidth = (double) std::max (0, userArea->getWidth() - frameAllowanceWidth) * 100.0;
-    const auto roomHeight = (double) std::max (0, userArea->getHeight() - frameAllowanceHeight) * 100.0;
+    const auto roomWidth = (double)std::max (0, userArea->getWidth() - frameAllowanceWidth) * 100.0;
+    const auto roomHeight = (double)std::max (0, userArea->getHeight() - frameAllowanceHeight) * 100.0;
 
-    return roomWidth >= (double) percent * baseWidth * hostScale
-           && roomHeight >= (double) percent * baseHeight * hostScale;
+    return roomWidth >= (double)percent * baseWidth * hostScale &&
+           roomHeight >= (double)percent * baseHeight * hostScale;
 }
 
 int Surface::findMatchingSize() const
@@ -205,8 +200,8 @@ int Surface::findMatchingSize() const
         const auto w = baseWidth * percent / 100;
         const auto h = percent * baseHeight / 100;
 
-        if (std::abs (w - holderWidth) <= 1 && std::abs (h - holderHeight) <= 1 && editor->getWidth() == w
-            && editor->getHeight() == h)
+        if (std::abs (w - holderWidth) <= 1 && std::abs (h - holderHeight) <= 1 && editor->getWidth() == w &&
+            editor->getHeight() == h)
             return percent;
     }
 
@@ -215,7 +210,7 @@ int Surface::findMatchingSize() const
 
 void Surface::applySize (int requestedPercent, bool save)
 {
-    if (! isTableSize (requestedPercent))
+    if (!isTableSize (requestedPercent))
         requestedPercent = 100;
 
     auto chosen = 75;
@@ -241,7 +236,7 @@ void Surface::timerCallback()
 
 void Surface::runConfirmationSteps()
 {
-    if (! hasPeerAndShows() || getParentComponent() == nullptr)
+    if (!hasPeerAndShows() || getParentComponent() == nullptr)
         return;
 
     const auto found = findMatchingSize();
@@ -250,7 +245,7 @@ void Surface::runConfirmationSteps()
     {
         if (found == pendingPercent)
         {
-            if (! pendingSeen)
+            if (!pendingSeen)
             {
                 pendingSeen = true;
                 return;
@@ -286,7 +281,7 @@ void Surface::runConfirmationSteps()
         currentPercent = found;
     }
 
-    if (currentPercent > 75 && ! autoShrunk && ! sizeFitsDisplay (currentPercent))
+    if (currentPercent > 75 && !autoShrunk && !sizeFitsDisplay (currentPercent))
     {
         autoShrunk = true;
         closeSizeMenu();
@@ -344,7 +339,7 @@ void Surface::writeSettingsPercent (int percent) const
 
     // A file our check refuses cannot be read, so it is replaced by a fresh one; should it not go away,
     // nothing is written rather than letting JUCE read it.
-    if (checkSettingsFile (file) == SettingsText::refused && ! file.deleteFile())
+    if (checkSettingsFile (file) == SettingsText::refused && !file.deleteFile())
         return;
 
     juce::PropertiesFile props (file, makeSettingsOptions());

@@ -36,9 +36,7 @@ public:
     class MenuLook : public juce::LookAndFeel_V4
     {
     public:
-        void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image&) override
-        {
-        }
+        void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image&) override {}
         int getCallOutBoxBorderSize (const juce::CallOutBox&) override { return 0; }
     };
 
@@ -127,7 +125,7 @@ public:
     class MenuBox : public juce::CallOutBox
     {
     public:
-        MenuBox (Menu& content, juce::Rectangle<int> areaToPointTo, juce::Component* parent);
+        MenuBox (Menu& menuContent, juce::Rectangle<int> areaToPointTo, juce::Component* parent);
 
         bool keyPressed (const juce::KeyPress&) override;
         void inputAttemptWhenModal() override;

@@ -26,8 +26,8 @@ TEST_F (RescaleEditor, HostCallsReachTheProductEditor)
 
     struct Context : juce::AudioProcessorEditorHostContext
     {
-        std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (
-            const juce::AudioProcessorParameter*) const override
+        std::unique_ptr<juce::HostProvidedContextMenu>
+        getContextMenuForParameter (const juce::AudioProcessorParameter*) const override
         {
             return nullptr;
         }

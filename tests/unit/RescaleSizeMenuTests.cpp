@@ -21,13 +21,13 @@ TEST_F (RescaleSizeMenu, ButtonRectangleAtEverySize)
 
         auto& button = surface().getResizeButton();
         EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (476, 494, 28, 28));
-        const auto scale = (float) percent / 100.0f;
+        const auto scale = (float)percent / 100.0f;
         const auto inEditor = editor->getLocalArea (&button, button.getLocalBounds().toFloat());
         EXPECT_NEAR (inEditor.getX(), 476.0f * scale, 0.01f);
         EXPECT_NEAR (inEditor.getY(), 494.0f * scale, 0.01f);
         EXPECT_NEAR (inEditor.getWidth(), 28.0f * scale, 0.01f);
         EXPECT_NEAR (inEditor.getHeight(), 28.0f * scale, 0.01f);
-        EXPECT_EQ (standIn().getTransform(), juce::AffineTransform::scale ((float) percent / 100.0f));
+        EXPECT_EQ (standIn().getTransform(), juce::AffineTransform::scale ((float)percent / 100.0f));
 
         clickAt (buttonCentre());
         EXPECT_EQ (surface().getMenuState(), SizeMenuState::opening);
@@ -68,10 +68,10 @@ TEST_F (RescaleSizeMenu, RowsAndBoxPosition)
         EXPECT_EQ (box->getBounds(), c.box);
         EXPECT_EQ (menu->getBounds(), juce::Rectangle<int> (0, 0, 80, c.box.getHeight()));
 
-        ASSERT_EQ ((int) menu->rows.size(), c.texts.size());
+        ASSERT_EQ ((int)menu->rows.size(), c.texts.size());
         for (int i = 0; i < c.texts.size(); ++i)
         {
-            auto& row = *menu->rows[(size_t) i];
+            auto& row = *menu->rows[(size_t)i];
             EXPECT_EQ (row.getButtonText(), c.texts[i]);
             EXPECT_EQ (row.getBounds(), juce::Rectangle<int> (0, 4 + 32 * i, 80, 32));
             EXPECT_EQ (row.isCurrentSize(), row.getPercent() == c.startPercent);
@@ -325,7 +325,7 @@ TEST_F (RescaleSizeMenu, TeardownWithTheMenuOpenOrFading)
 
     for (const auto moment : {Moment::opening, Moment::open, Moment::closingPosted, Moment::closingAfterPost})
     {
-        SCOPED_TRACE ((int) moment);
+        SCOPED_TRACE ((int)moment);
         openConfirmed();
         clickAt (buttonCentre());
         ASSERT_NE (surface().getMenuBox(), nullptr);

@@ -88,7 +88,9 @@ TEST_F (RescaleSizes, SizesThatFitTheDisplay)
         const auto expectedRows = c.fits.empty() ? std::vector<int>{75} : c.fits;
         EXPECT_EQ (menuRows (s), expectedRows);
         if (c.fits.empty())
+        {
             EXPECT_FALSE (s.getMenu()->rows.front()->isEnabled());
+        }
         s.destroySizeMenu();
     }
 
@@ -124,7 +126,9 @@ TEST_F (RescaleSizes, StartSizeFromTheSettingsFile)
         {"wrong tag", "<?xml version=\"1.0\"?>\n<SETTINGS><VALUE name=\"percent\" val=\"150\"/></SETTINGS>", 100},
         {"parser-hanging",
          "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"percent\" val=\"150\"/><?hang here?></PROPERTIES>", 100},
-        {"entity expansion", "<!DOCTYPE PROPERTIES [<!ENTITY p \"150\">]><PROPERTIES><VALUE name=\"percent\" val=\"&p;\"/></PROPERTIES>", 100},
+        {"entity expansion",
+         "<!DOCTYPE PROPERTIES [<!ENTITY p \"150\">]><PROPERTIES><VALUE name=\"percent\" val=\"&p;\"/></PROPERTIES>",
+         100},
         {"binary form", "PROP\x01\x00\x00\x00", 100},
     };
 
@@ -164,9 +168,9 @@ TEST_F (RescaleSizes, ConfirmedChoiceIsWrittenKeepingOtherKeys)
     const auto expectedFile = juce::File (configHome).getChildFile ("Vykasa").getChildFile ("Rescale-VANTU.settings");
     EXPECT_EQ (rescaleTest::settingsFile(), expectedFile);
 
-    rescaleTest::writeSettings (rescaleTest::settingsText (
-        "100", "  <VALUE name=\"theme\" val=\"dark\"/>\n"
-               "  <VALUE name=\"stray\" val=\"&lt;a&gt;&lt;?pi x?&gt;&lt;/a&gt;\"/>\n"));
+    rescaleTest::writeSettings (
+        rescaleTest::settingsText ("100", "  <VALUE name=\"theme\" val=\"dark\"/>\n"
+                                          "  <VALUE name=\"stray\" val=\"&lt;a&gt;&lt;?pi x?&gt;&lt;/a&gt;\"/>\n"));
 
     openConfirmed();
     surface().openSizeMenu();

@@ -30,9 +30,9 @@ struct StandInEditor : juce::AudioProcessorEditor
         g.fillAll (juce::Colour (0xff2d2d2d));
         g.setColour (juce::Colour (0xff4c4c4c));
         for (int x = 0; x <= getWidth(); x += 32)
-            g.drawVerticalLine (x, 0.0f, (float) getHeight());
+            g.drawVerticalLine (x, 0.0f, (float)getHeight());
         for (int y = 0; y <= getHeight(); y += 32)
-            g.drawHorizontalLine (y, 0.0f, (float) getWidth());
+            g.drawHorizontalLine (y, 0.0f, (float)getWidth());
         g.setColour (juce::Colour (0xffd368ac));
         g.drawRect (getLocalBounds(), 3);
         g.setColour (juce::Colour (0xfff2f0e9));
@@ -71,7 +71,8 @@ struct StandInEditor : juce::AudioProcessorEditor
 struct StandInProcessor : juce::AudioProcessor
 {
     StandInProcessor()
-        : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo())
                                     .withOutput ("Output", juce::AudioChannelSet::stereo()))
     {
     }
@@ -79,6 +80,7 @@ struct StandInProcessor : juce::AudioProcessor
     const juce::String getName() const override { return "StandIn"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -155,8 +157,8 @@ inline juce::File settingsFile()
 
 inline juce::String settingsText (const juce::String& percentValue, const juce::String& extra = {})
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"percent\" val=\"" + percentValue
-           + "\"/>\n" + extra + "</PROPERTIES>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"percent\" val=\"" +
+           percentValue + "\"/>\n" + extra + "</PROPERTIES>\n";
 }
 
 inline void writeSettings (const juce::String& text)
@@ -200,11 +202,11 @@ struct RescaleFixture : ::testing::Test
     vykRescale::Environment makeEnvironment()
     {
         vykRescale::Environment env;
-        env.millisecondCounter = [this] { return (juce::uint32) clockMs; };
+        env.millisecondCounter = [this] { return (juce::uint32)clockMs; };
         env.millisecondCounterHiRes = [this] { return clockMs; };
         env.displayUserArea = [this] (juce::Rectangle<int>) -> std::optional<juce::Rectangle<int>>
         {
-            if (! hasDisplay)
+            if (!hasDisplay)
                 return std::nullopt;
             return userArea;
         };
@@ -269,11 +271,10 @@ struct RescaleFixture : ::testing::Test
         auto* peer = host->getPeer();
         ASSERT_NE (peer, nullptr);
         eventTime += 400;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, positionInHost,
-                                buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                                           : juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                eventTime);
+        peer->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, positionInHost,
+            buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, eventTime);
     }
 
     void clickAt (juce::Point<float> positionInHost)
@@ -292,7 +293,7 @@ struct RescaleFixture : ::testing::Test
 
     juce::Point<float> rowCentre (int index)
     {
-        auto& row = *surface().getMenu()->rows[(size_t) index];
+        auto& row = *surface().getMenu()->rows[(size_t)index];
         return host->getLocalArea (&row, row.getLocalBounds()).toFloat().getCentre();
     }
 
