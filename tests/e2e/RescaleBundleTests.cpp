@@ -63,54 +63,69 @@ bool pumpUntil (const std::function<bool()>& done, int maxMs = 8000)
 }
 } // namespace
 
+// The largest interface size not above the saved one that fits the test display (1280 x 1024, host scale
+// 1), leaving 32 x 72 pixels for the host window's frame.
+int settledPercent (int saved, int baseWidth, int baseHeight)
+{
+    auto chosen = 75;
+    for (const auto p : {75, 100, 150, 200})
+        if (p <= saved && (1280 - 32) * 100 >= p * baseWidth && (1024 - 72) * 100 >= p * baseHeight)
+            chosen = p;
+    return chosen;
+}
+
 TEST (BundleEditor, OpensAtTheSavedInterfaceSize)
 {
-    struct Case
-    {
-        int percent;
-        int firstWidth, firstHeight;     // the size the view starts at
-        int settledWidth, settledHeight; // the size it keeps
-    };
+    // 100 % first: its size is the wrapped editor's own size, the base of the others. With the 512 x 528
+    // product editor, 200 % opens at 1024 x 1056 and settles at 150 %.
+    int baseWidth = 0, baseHeight = 0;
 
-    const Case cases[] = {
-        {75, 384, 396, 384, 396},
-        {100, 512, 528, 512, 528},
-        {150, 768, 792, 768, 792},
-        {200, 1024, 1056, 768, 792},
-    };
-
-    for (const auto& c : cases)
+    for (const auto percent : {100, 75, 150, 200})
     {
-        SCOPED_TRACE (c.percent);
+        SCOPED_TRACE (percent);
         settingsFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (settingsFile().replaceWithText (settingsText (c.percent)));
+        ASSERT_TRUE (settingsFile().replaceWithText (settingsText (percent)));
 
         OfflineHost host;
         ASSERT_TRUE (host.load (bundle, 48000.0, 512).isEmpty());
 
         std::unique_ptr<juce::AudioProcessorEditor> view (host.getInstance()->createEditorIfNeeded());
         ASSERT_NE (view, nullptr);
-        EXPECT_EQ (view->getWidth(), c.firstWidth);
-        EXPECT_EQ (view->getHeight(), c.firstHeight);
+
+        if (percent == 100)
+        {
+            baseWidth = view->getWidth();
+            baseHeight = view->getHeight();
+            ASSERT_GT (baseWidth, 10);
+            ASSERT_GT (baseHeight, 10);
+        }
+
+        // The saved size is asked for first, before the window shows.
+        EXPECT_EQ (view->getWidth(), baseWidth * percent / 100);
+        EXPECT_EQ (view->getHeight(), baseHeight * percent / 100);
+
+        const auto settledAt = settledPercent (percent, baseWidth, baseHeight);
+        const auto settledWidth = baseWidth * settledAt / 100;
+        const auto settledHeight = baseHeight * settledAt / 100;
 
         {
             HostWindow window (*view);
-            const auto settled = [&]
-            { return view->getWidth() == c.settledWidth && view->getHeight() == c.settledHeight; };
+            const auto settled = [&] { return view->getWidth() == settledWidth && view->getHeight() == settledHeight; };
             EXPECT_TRUE (pumpUntil (settled));
 
             // It stays there: the plug-in has confirmed the size and asks for nothing more.
             juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
             EXPECT_TRUE (settled());
-            EXPECT_EQ (window.getWidth(), c.settledWidth);
-            EXPECT_EQ (window.getHeight(), c.settledHeight);
+            EXPECT_EQ (window.getWidth(), settledWidth);
+            EXPECT_EQ (window.getHeight(), settledHeight);
 
             window.removeChildComponent (view.get());
             view.reset();
         }
 
+        // Sizes reached by shrinking are never written: the user's size stays in the file.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        EXPECT_TRUE (settingsFile().loadFileAsString().contains ("val=\"" + juce::String (c.percent) + "\""));
+        EXPECT_TRUE (settingsFile().loadFileAsString().contains ("val=\"" + juce::String (percent) + "\""));
     }
 
     settingsFile().deleteFile();
