@@ -182,26 +182,37 @@ int main (int argc, char** argv)
     // The menu open with a row hovered: at 100 % (150 % hovered) and at 75 % (75 % hovered, the current 75 %
     // marked), and a close-up of the 100 % corner at four times the size.
     {
-        auto normal = makeWrapper (processor, clock, 100);
-        auto small = makeWrapper (processor, clock, 75);
-        HostWindow normalWindow (*normal), smallWindow (*small);
-        openMenuWithHover (*normal, clock, 2);
-        openMenuWithHover (*small, clock, 0);
+        // One menu at a time: an open menu is modal, and another editor's menu does not open over it.
+        auto snapshotWithMenu = [&] (int percent, int hoveredRow, juce::Image* corner)
+        {
+            auto wrapper = makeWrapper (processor, clock, percent);
+            HostWindow window (*wrapper);
+            openMenuWithHover (*wrapper, clock, hoveredRow);
+            auto image = wrapper->createComponentSnapshot (wrapper->getLocalBounds(), true, 1.0f);
+            if (corner != nullptr)
+                *corner = wrapper->createComponentSnapshot ({352, 360, 160, 168}, true, 4.0f);
+            wrapper->getSurface().destroySizeMenu();
+            window.removeChildComponent (wrapper.get());
+            return image;
+        };
 
-        const auto corner = normal->createComponentSnapshot ({352, 360, 160, 168}, true, 4.0f);
+        juce::Image corner;
+        const auto normal = snapshotWithMenu (100, 2, &corner);
+        const auto small = snapshotWithMenu (75, 0, nullptr);
 
-        Sheet sheet (margin * 4 + 512 + 384 + corner.getWidth(), margin * 2 + labelHeight + 640);
-        sheet.place (*normal, margin, margin, "100 %, menu open, 150 % hovered");
-        sheet.place (*small, margin * 2 + 512, margin, "75 %, menu open, 75 % hovered");
-        sheet.g.setColour (juce::Colours::black);
-        sheet.g.drawText ("100 % corner, x4", margin * 3 + 512 + 384, margin, corner.getWidth(), labelHeight,
-                          juce::Justification::centredLeft);
+        Sheet sheet (margin * 4 + 512 + 384 + corner.getWidth(), margin * 2 + labelHeight + 680);
+        const auto label = [&sheet] (const juce::String& text, int x, int width)
+        {
+            sheet.g.setColour (juce::Colours::black);
+            sheet.g.setFont (makeMontserratFont (15.0f));
+            sheet.g.drawText (text, x, margin, width, labelHeight, juce::Justification::centredLeft);
+        };
+        label ("100 %, menu open, 150 % hovered", margin, 512);
+        sheet.g.drawImageAt (normal, margin, margin + labelHeight);
+        label ("75 %, menu open, 75 % hovered", margin * 2 + 512, 384);
+        sheet.g.drawImageAt (small, margin * 2 + 512, margin + labelHeight);
+        label ("100 % corner, x4", margin * 3 + 512 + 384, corner.getWidth());
         sheet.g.drawImageAt (corner, margin * 3 + 512 + 384, margin + labelHeight);
-
-        normal->getSurface().destroySizeMenu();
-        small->getSurface().destroySizeMenu();
-        normalWindow.removeChildComponent (normal.get());
-        smallWindow.removeChildComponent (small.get());
 
         if (!sheet.save (folder.getChildFile ("rescale-menu.png")))
             return 1;
