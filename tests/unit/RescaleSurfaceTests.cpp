@@ -240,6 +240,17 @@ TEST_F (RescaleSizes, NoApplicationDataFolderWritesNothing)
     for (const auto& f : watched)
         before.push_back (f.exists() ? f.getLastModificationTime() : juce::Time());
 
+    // Puts the test's own folders back however the test ends.
+    struct RestoreEnvironment
+    {
+        juce::String home, config;
+        ~RestoreEnvironment()
+        {
+            setenv ("HOME", home.toRawUTF8(), 1);
+            setenv ("XDG_CONFIG_HOME", config.toRawUTF8(), 1);
+        }
+    } restore{savedHome, savedConfig};
+
     unsetenv ("HOME");
     unsetenv ("XDG_CONFIG_HOME");
 
@@ -254,9 +265,6 @@ TEST_F (RescaleSizes, NoApplicationDataFolderWritesNothing)
     EXPECT_EQ (surface().getCurrentPercent(), 150);
     EXPECT_EQ (editorSize(), sizeFor (150));
     closeEditor();
-
-    setenv ("HOME", savedHome.toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", savedConfig.toRawUTF8(), 1);
 
     for (size_t i = 0; i < std::size (watched); ++i)
     {
