@@ -64,7 +64,8 @@ bool isTableSize (int percent) noexcept
 }
 
 Surface::Surface (std::unique_ptr<juce::AudioProcessorEditor> editorToOwn, const juce::String& productName,
-                  const juce::Font& menuFont, std::function<void (int, int)> requestFunction, Environment environmentToUse)
+                  const juce::Font& menuFont, std::function<void (int, int)> requestFunction,
+                  Environment environmentToUse)
     : EnvironmentTimer (env), env (std::move (environmentToUse)), productEditor (std::move (editorToOwn)),
       settingsName ("Rescale-" + productName), font (menuFont), requestSize (std::move (requestFunction)),
       resizeButton (env)
