@@ -1,4 +1,5 @@
 #include "processor/GrovetVantuAudioProcessor.h"
+#include "editor/GrovetVantuAudioProcessorEditor.h"
 
 #include "processor/ParameterFunctions.h"
 #include "processor/PresetStore.h"
@@ -219,7 +220,7 @@ bool GrovetVantuAudioProcessor::hasEditor() const
 
 juce::AudioProcessorEditor* GrovetVantuAudioProcessor::createEditor()
 {
-    return new vykRescale::Editor (*this, std::make_unique<juce::GenericAudioProcessorEditor> (*this), "VANTU",
+    return new vykRescale::Editor (*this, std::make_unique<GrovetVantuAudioProcessorEditor> (*this), "VANTU",
                                    makeMontserratFont (18.0f));
 }
 
