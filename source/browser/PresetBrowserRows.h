@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PresetListModel.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -10,9 +12,6 @@
 // preset list, the active preset reference and the folders' expanded state, so they can be tested
 // without an editor or a window.
 //
-// The functions that take preset list entries are templates over the entry type: any record with the
-// fields `path` (the reference), `name` (display name) and `readOnly` fits, which is how the editor's
-// preset list is built.
 
 enum PresetBrowserItemKind
 {
@@ -55,13 +54,6 @@ juce::String leafName (const juce::String& reference);
 // empty. Empty for rows that are not folder headers.
 juce::String folderKey (const PresetBrowserItem& item);
 
-// Folder a reference splits into (text before the first "/") and its name (text after the last "/");
-// false for a bare name, a reference starting or ending with "/", or an empty part.
-bool splitReference (const juce::String& reference, juce::String& folder, juce::String& name);
-
-// True for a reference with a folder other than "User" (any case); a bare name is writable.
-bool isReadOnlyReference (const juce::String& reference);
-
 // Folder names in browser order: natural, case-insensitive; "Factory" is moved in front afterwards.
 bool comparePresetFolderNames (const juce::String& a, const juce::String& b);
 
@@ -85,144 +77,31 @@ bool isDeleteEnabled (const juce::String& activeReference);
 
 // True when a goes before b inside one folder. With defaultFirst (the factory folder only) the reference
 // "Factory/Default" (any case) comes first; otherwise the lower-cased names compare in natural order.
-template <typename Entry> bool comparePresetEntries (bool defaultFirst, const Entry& a, const Entry& b)
-{
-    if (defaultFirst)
-    {
-        const bool aIsDefault = a.path.equalsIgnoreCase ("Factory/Default");
-        const bool bIsDefault = b.path.equalsIgnoreCase ("Factory/Default");
-        if (aIsDefault != bIsDefault)
-            return aIsDefault;
-    }
-    return a.name.toLowerCase().compareNatural (b.name.toLowerCase()) < 0;
-}
+bool comparePresetEntries (bool defaultFirst, const PresetListEntry& a, const PresetListEntry& b);
 
 // Moves to the front, keeping their order, the entries whose leaf name is not in names (ignoring case),
 // and returns the new end; the caller erases the rest.
-template <typename Iterator>
-Iterator removeShadowedPresets (Iterator first, Iterator last, const juce::StringArray& names)
-{
-    return std::remove_if (first, last,
-                           [&names] (const auto& entry)
-                           { return names.contains (presetBrowser::leafName (entry.path), true); });
-}
+std::vector<PresetListEntry>::iterator removeShadowedPresets (std::vector<PresetListEntry>::iterator first,
+                                                              std::vector<PresetListEntry>::iterator last,
+                                                              const juce::StringArray& names);
 
-template <typename Entry> struct PresetFolderGroups
+struct PresetFolderGroups
 {
-    std::map<juce::String, std::vector<Entry>> folders; // by folder name; entries carry their leaf name
-    std::vector<Entry> loose;                           // references without a folder
+    std::map<juce::String, std::vector<PresetListEntry>> folders; // by folder name; entries carry their leaf name
+    std::vector<PresetListEntry> loose;                           // references without a folder
 };
 
 // Groups the preset list by folder (each folder sorted for the browser) and collects the presets without
 // a folder. An empty list gives the active preset as the one loose entry, so the browser still shows it.
-template <typename Entry>
-PresetFolderGroups<Entry> buildPresetFolderMap (const std::vector<Entry>& presetList,
-                                                const juce::String& activeReference)
-{
-    PresetFolderGroups<Entry> groups;
-
-    for (const auto& entry : presetList)
-    {
-        juce::String folder, name;
-        if (presetBrowser::splitReference (entry.path, folder, name))
-        {
-            auto named = entry;
-            named.name = name;
-            groups.folders[folder].push_back (named);
-        }
-        else
-        {
-            groups.loose.push_back (entry);
-        }
-    }
-
-    for (auto it = groups.folders.begin(); it != groups.folders.end();)
-    {
-        if (it->second.empty())
-        {
-            it = groups.folders.erase (it);
-            continue;
-        }
-        const bool defaultFirst = it->first.equalsIgnoreCase ("Factory");
-        std::sort (it->second.begin(), it->second.end(),
-                   [defaultFirst] (const Entry& a, const Entry& b)
-                   { return comparePresetEntries (defaultFirst, a, b); });
-        ++it;
-    }
-
-    std::sort (groups.loose.begin(), groups.loose.end(),
-               [] (const Entry& a, const Entry& b) { return a.path.compareNatural (b.path) < 0; });
-
-    if (groups.folders.empty() && groups.loose.empty())
-    {
-        auto reference = activeReference.trim();
-        if (reference.isEmpty())
-            reference = "Factory/Default";
-
-        juce::String folder, name;
-        Entry entry{};
-        entry.path = reference;
-        entry.name = presetBrowser::splitReference (reference, folder, name) ? name : reference;
-        entry.readOnly = presetBrowser::isReadOnlyReference (reference);
-        groups.loose.push_back (entry);
-    }
-
-    return groups;
-}
+PresetFolderGroups buildPresetFolderMap (const std::vector<PresetListEntry>& presetList,
+                                         const juce::String& activeReference);
 
 // Every row of the browser, in order: each folder's header and presets ("Factory" first), the presets
 // without a folder under a "USER" header (minus those that a factory preset of the same name shadows),
 // then the separator, "Save Preset" and "Delete Current Preset". The row whose reference equals the
 // active reference exactly is the current one.
-template <typename Entry>
-std::vector<PresetBrowserItem> buildPresetBrowserRows (const std::vector<Entry>& presetList,
-                                                       const juce::String& activeReference)
-{
-    const auto groups = buildPresetFolderMap (presetList, activeReference);
-
-    juce::StringArray folderNames;
-    for (const auto& folder : groups.folders)
-        folderNames.add (folder.first);
-    folderNames = presetBrowser::orderPresetFolderNames (folderNames);
-
-    juce::StringArray shadowNames;
-    if (const auto factory = groups.folders.find ("Factory"); factory != groups.folders.end())
-        for (const auto& entry : factory->second)
-            shadowNames.addIfNotAlreadyThere (presetBrowser::leafName (entry.path), true);
-
-    auto loose = groups.loose;
-    loose.erase (removeShadowedPresets (loose.begin(), loose.end(), shadowNames), loose.end());
-    std::sort (loose.begin(), loose.end(),
-               [] (const Entry& a, const Entry& b)
-               { return presetBrowser::compareLoosePresetReferences (a.path, b.path); });
-
-    std::vector<PresetBrowserItem> rows;
-    rows.reserve (256);
-
-    const auto addPresets = [&rows, &activeReference] (const std::vector<Entry>& entries)
-    {
-        for (const auto& entry : entries)
-            rows.push_back ({PresetBrowserItemKind::preset, entry.path, presetBrowser::leafName (entry.path),
-                             entry.path == activeReference, entry.readOnly});
-    };
-
-    for (const auto& folderName : folderNames)
-    {
-        rows.push_back ({PresetBrowserItemKind::folderHeader, folderName, folderName.toUpperCase(), false, false});
-        addPresets (groups.folders.at (folderName));
-    }
-
-    if (!loose.empty())
-    {
-        rows.push_back ({PresetBrowserItemKind::folderHeader, "User", "USER", false, false});
-        addPresets (loose);
-    }
-
-    rows.push_back ({PresetBrowserItemKind::separator, {}, {}, false, false});
-    rows.push_back ({PresetBrowserItemKind::saveAction, {}, {}, false, false});
-    rows.push_back ({PresetBrowserItemKind::deleteAction, {}, {}, false, false});
-    return rows;
-}
+std::vector<PresetBrowserItem> buildPresetBrowserRows (const std::vector<PresetListEntry>& presetList,
+                                                       const juce::String& activeReference);
 
 // The dialog a failed save shows: its title and message by the store's result code.
 struct PresetSaveFailureText

@@ -8,33 +8,25 @@
 
 namespace
 {
-struct Entry
-{
-    juce::String path;
-    juce::String name;
-    bool readOnly = false;
-};
-
 // The list the editor's scan gives: every "*.vyk" below the root, natural order of references.
-std::vector<Entry> scan (const juce::File& root)
+std::vector<PresetListEntry> scan (const juce::File& root)
 {
-    std::vector<Entry> list;
-    for (const auto& file : root.findChildFiles (juce::File::findFiles, true, "*.vyk"))
-    {
-        auto reference = file.getRelativePathFrom (root).replaceCharacter ('\\', '/');
-        reference = reference.upToLastOccurrenceOf (".vyk", false, false);
-        list.push_back ({reference, reference, presetBrowser::isReadOnlyReference (reference)});
-    }
+    std::vector<juce::String> references;
+    scanPresetFiles (root, references);
+
+    std::vector<PresetListEntry> list;
+    for (const auto& reference : references)
+        list.push_back ({reference, reference, isReadOnlyPresetPath (reference)});
     std::sort (list.begin(), list.end(),
-               [] (const Entry& a, const Entry& b) { return a.path.compareNatural (b.path) < 0; });
+               [] (const PresetListEntry& a, const PresetListEntry& b) { return a.path.compareNatural (b.path) < 0; });
     return list;
 }
 
-std::vector<Entry> entries (std::initializer_list<const char*> references)
+std::vector<PresetListEntry> entries (std::initializer_list<const char*> references)
 {
-    std::vector<Entry> list;
+    std::vector<PresetListEntry> list;
     for (const auto* r : references)
-        list.push_back ({r, r, presetBrowser::isReadOnlyReference (r)});
+        list.push_back ({r, r, isReadOnlyPresetPath (r)});
     return list;
 }
 
@@ -131,7 +123,7 @@ TEST (PresetBrowserOrdering, OrderingRules)
     struct Case
     {
         const char* what;
-        std::vector<Entry> list;
+        std::vector<PresetListEntry> list;
         std::vector<juce::String> expectedKeys; // folder headers and presets only
     };
 
@@ -166,12 +158,12 @@ TEST (PresetBrowserOrdering, OrderingRules)
 
 TEST (PresetBrowserOrdering, EmptyListFallsBackToTheActiveOrDefaultPreset)
 {
-    const auto withActive = buildPresetBrowserRows (std::vector<Entry>{}, "  User/Take 2 ");
+    const auto withActive = buildPresetBrowserRows (std::vector<PresetListEntry>{}, "  User/Take 2 ");
     ASSERT_EQ (withActive.size(), 5u);
     EXPECT_EQ (describe (withActive[0]), "H|User|USER||");
     EXPECT_EQ (describe (withActive[1]), "P|User/Take 2|Take 2||"); // the trimmed reference differs from the active one
 
-    const auto withoutActive = buildPresetBrowserRows (std::vector<Entry>{}, {});
+    const auto withoutActive = buildPresetBrowserRows (std::vector<PresetListEntry>{}, {});
     EXPECT_EQ (describe (withoutActive[1]), "P|Factory/Default|Default||ro");
 }
 

@@ -10,22 +10,15 @@
 
 namespace
 {
-struct Entry
+std::vector<PresetListEntry> entries (const juce::StringArray& references)
 {
-    juce::String path;
-    juce::String name;
-    bool readOnly = false;
-};
-
-std::vector<Entry> entries (const juce::StringArray& references)
-{
-    std::vector<Entry> list;
+    std::vector<PresetListEntry> list;
     for (const auto& r : references)
-        list.push_back ({r, r, presetBrowser::isReadOnlyReference (r)});
+        list.push_back ({r, r, isReadOnlyPresetPath (r)});
     return list;
 }
 
-std::vector<Entry> fixtureList()
+std::vector<PresetListEntry> fixtureList()
 {
     return entries ({"Factory/808 On Fire", "Factory/Bass Madness", "Factory/Classic Pedal Saturation",
                      "Factory/Crunchy Drum Rooms", "Factory/Default", "Factory/Grindy Pedal", "Factory/Kick Slammer",
@@ -42,7 +35,7 @@ struct Calls
 
 std::unique_ptr<VykDialog::PresetCalloutContent> makeContent (Calls& calls, const juce::String& active,
                                                               std::map<juce::String, bool>* expanded,
-                                                              std::vector<Entry> list = fixtureList())
+                                                              std::vector<PresetListEntry> list = fixtureList())
 {
     auto content = std::make_unique<VykDialog::PresetCalloutContent> (
         buildPresetBrowserRows (list, active), [&calls] (const juce::String& r) { calls.loaded.add (r); },
