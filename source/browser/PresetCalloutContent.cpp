@@ -341,6 +341,14 @@ void PresetCalloutContent::scrollToRow (int visibleRow)
         viewport->setViewPosition (viewport->getViewPositionX(), juce::jmax (0, visibleRow - 1) * rowHeight);
 }
 
+void PresetCalloutContent::detachFolderStates()
+{
+    if (expandedFolders == nullptr)
+        return;
+    ownExpandedFolders = *expandedFolders;
+    expandedFolders = nullptr;
+}
+
 void PresetCalloutContent::setPinPosition (juce::Point<int> position)
 {
     pinPosition = position;

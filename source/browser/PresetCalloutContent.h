@@ -70,6 +70,9 @@ public:
     void updateHeight();
     void scrollToRow (int visibleRow);
 
+    // Stops using the editor's folder states (the editor is going): the content keeps a copy of them.
+    void detachFolderStates();
+
     // Keeps the call-out's top-left at this point (in the call-out's parent) when the height changes.
     void setPinPosition (juce::Point<int> position);
 
