@@ -78,7 +78,7 @@ void GrovetVantuAudioProcessorEditor::openPresetBrowser()
     const auto activeReference = slotPresetPaths[juce::jlimit (0, 1, activeSlot.load())];
     auto rows = buildPresetBrowserRows (presetList, activeReference);
     const bool deleteEnabled = presetBrowser::isDeleteEnabled (activeReference);
-    const int visibleRows = (int) presetBrowser::visiblePresetBrowserRows (rows, expandedPresetFolders).size();
+    const int visibleRows = (int)presetBrowser::visiblePresetBrowserRows (rows, expandedPresetFolders).size();
 
     juce::WeakReference<juce::Component> weakEditor (this);
     auto content = std::make_unique<VykDialog::PresetCalloutContent> (

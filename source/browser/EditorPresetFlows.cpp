@@ -43,11 +43,13 @@ void repaintEditor (const juce::WeakReference<juce::Component>& weakEditor)
 // the Factory folder.
 bool isDeletableUserPresetFile (const PresetStore& store, const juce::File& file)
 {
-    if (store.userFolder == juce::File() || !file.isAChildOf (store.userFolder) || file.isAChildOf (store.factoryFolder))
+    if (store.userFolder == juce::File() || !file.isAChildOf (store.userFolder) ||
+        file.isAChildOf (store.factoryFolder))
         return false;
 
     std::error_code error;
-    const auto realParent = std::filesystem::canonical (file.getParentDirectory().getFullPathName().toStdString(), error);
+    const auto realParent =
+        std::filesystem::canonical (file.getParentDirectory().getFullPathName().toStdString(), error);
     if (error)
         return false;
     const auto realUser = std::filesystem::canonical (store.userFolder.getFullPathName().toStdString(), error);
@@ -133,8 +135,8 @@ void onDeletePresetConfirmed (const PresetDeleteRequest& request, int result)
 
     if (!deleted)
     {
-        editor->presentConfirmDialog ("Delete Preset", "We couldn't delete this preset. Please try again.", "OK", {},
-                                      [] (int) {});
+        editor->showConfirmDialog ("Delete Preset", "We couldn't delete this preset. Please try again.", "OK", {},
+                                   [] (int) {});
         return;
     }
 
@@ -145,8 +147,8 @@ void onDeletePresetConfirmed (const PresetDeleteRequest& request, int result)
     const int slot = juce::jlimit (0, 1, editor->activeSlot.load());
     const auto active = editor->slotPresetPaths[slot];
     const bool activeNamesDeleted =
-        active == request.reference ||
-        (active.trim().isNotEmpty() && request.file != juce::File() && store->resolvePresetFile (active) == request.file);
+        active == request.reference || (active.trim().isNotEmpty() && request.file != juce::File() &&
+                                        store->resolvePresetFile (active) == request.file);
 
     if (activeNamesDeleted)
     {
@@ -190,8 +192,8 @@ void GrovetVantuAudioProcessorEditor::loadPreset (const juce::String& requestedR
 
     if (!presetStore->loadPresetFile (file))
     {
-        presentConfirmDialog ("Preset not loaded", "We couldn't load this preset. Please try again.", "OK", {},
-                              [] (int) {});
+        showConfirmDialog ("Preset not loaded", "We couldn't load this preset. Please try again.", "OK", {},
+                           [] (int) {});
         return;
     }
 
@@ -286,6 +288,6 @@ void GrovetVantuAudioProcessorEditor::confirmDeletePreset()
 
     const PresetDeleteRequest request{this, reference, presetStore->resolvePresetFile (reference)};
     showConfirmDialog ("Delete Preset",
-                       "Are you sure you want to permanently delete\n\"" + presetNamePart (reference) + "\"?",
-                       "Delete", "Cancel", [request] (int result) { onDeletePresetConfirmed (request, result); });
+                       "Are you sure you want to permanently delete\n\"" + presetNamePart (reference) + "\"?", "Delete",
+                       "Cancel", [request] (int result) { onDeletePresetConfirmed (request, result); });
 }

@@ -1,5 +1,6 @@
 #include "browser/PresetCalloutContent.h"
 
+#include "dialogs/PanelStyleForAccent.h"
 #include "editor/EmbeddedFonts.h"
 #include "editor/PanelPainter.h"
 #include "processor/FactoryPresetInstaller.h"
@@ -125,35 +126,6 @@ const juce::Colour darkPill (0xFF1C1C1C);
 const juce::Colour hoverPill (0xD98E8E8E);
 const juce::Colour disabledText (0xFF1C1C1C);
 
-// The browser's panel: the dialogs' panel style for the accent FF4C4C4C.
-PanelStyle browserPanelStyle()
-{
-    const auto lighter = [] (juce::uint8 c, float f) { return (juce::uint8) (255.0f - (255.0f - (float)c) * f); };
-    const auto darker = [] (juce::uint8 c, float f) { return (juce::uint8) ((float)c * f); };
-    const juce::uint8 c = 0x4C;
-
-    PanelStyle s{};
-    s.shadow1Colour = juce::Colour (0x4C000000);
-    s.shadow1Radius = 36;
-    s.shadow1Spread = 5.0f;
-    s.shadow1OffsetY = 10.0f;
-    s.shadow2Colour =
-        juce::Colour (lighter (c, 0.8064516f), lighter (c, 0.8064516f), lighter (c, 0.8064516f), (juce::uint8)0x24);
-    s.shadow2Radius = 24;
-    s.shadow2Spread = 2.0f;
-    s.shadow2OffsetY = 2.0f;
-    s.fillTop =
-        juce::Colour (lighter (c, 0.862069f), lighter (c, 0.862069f), lighter (c, 0.862069f), (juce::uint8)0xE6);
-    s.fillBottom =
-        juce::Colour (darker (c, 0.8064516f), darker (c, 0.8064516f), darker (c, 0.8064516f), (juce::uint8)0xD6);
-    s.outlineColour = juce::Colours::white.withAlpha ((juce::uint8)0x2E);
-    s.glossColour = juce::Colours::white.withAlpha ((juce::uint8)0x08);
-    s.shadeColour = juce::Colours::black.withAlpha ((juce::uint8)0x2E);
-    s.cornerRadius = 18.0f;
-    s.outlineThickness = 1.0f;
-    return s;
-}
-
 void selectOnly (juce::ListBox& list, int row)
 {
     list.selectRow (row, true, true);
@@ -231,7 +203,7 @@ int PresetCalloutContent::firstCurrentVisibleRow() const
 
 void PresetCalloutContent::paint (juce::Graphics& g)
 {
-    auto style = browserPanelStyle();
+    auto style = makePanelStyleForAccent (juce::Colour (0xFF4C4C4C));
     style.cornerRadius = 12.0f;
     drawPanel (g, getLocalBounds().toFloat(), style);
 }
