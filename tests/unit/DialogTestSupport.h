@@ -33,6 +33,19 @@ inline bool pressKey (juce::Component& c, const juce::KeyPress& key)
     return peer != nullptr && peer->handleKeyPress (key);
 }
 
+// Puts c in its own window and waits until the window is focused and its focus-in has been handled:
+// that first focus-in hands the keyboard focus to the window's component, so it must not arrive later,
+// in the middle of a test.
+inline void showInWindow (juce::Component& c)
+{
+    c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    c.setVisible (true);
+    c.toFront (true);
+    pumpUntil ([&c] { return c.getPeer() != nullptr && c.getPeer()->isFocused(); });
+    pumpMessages();
+    pumpMessages();
+}
+
 // A plain window of the editor's size, standing in for the editor.
 struct DesktopParent : juce::Component
 {
@@ -40,9 +53,7 @@ struct DesktopParent : juce::Component
     {
         setOpaque (true);
         setBounds (100, 100, 512, 528);
-        addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        setVisible (true);
-        toFront (true);
+        showInWindow (*this);
     }
 
     ~DesktopParent() override { removeFromDesktop(); }
