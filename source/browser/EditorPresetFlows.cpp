@@ -135,8 +135,8 @@ void onDeletePresetConfirmed (const PresetDeleteRequest& request, int result)
 
     if (!deleted)
     {
-        editor->showConfirmDialog ("Delete Preset", "We couldn't delete this preset. Please try again.", "OK", {},
-                                   [] (int) {});
+        editor->presentConfirmDialog ("Delete Preset", "We couldn't delete this preset. Please try again.", "OK", {},
+                                      [] (int) {});
         return;
     }
 
@@ -192,8 +192,8 @@ void GrovetVantuAudioProcessorEditor::loadPreset (const juce::String& requestedR
 
     if (!presetStore->loadPresetFile (file))
     {
-        showConfirmDialog ("Preset not loaded", "We couldn't load this preset. Please try again.", "OK", {},
-                           [] (int) {});
+        presentConfirmDialog ("Preset not loaded", "We couldn't load this preset. Please try again.", "OK", {},
+                              [] (int) {});
         return;
     }
 
