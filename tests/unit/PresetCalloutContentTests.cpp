@@ -280,3 +280,41 @@ TEST (PresetCalloutContent, FactoryWarningTakesAtMostHalfTheInnerHeight)
     EXPECT_FALSE (content->getWarningLabel().isVisible());
     EXPECT_EQ (content->getList().getBounds(), juce::Rectangle<int> (4, 4, 398, 14 * 28));
 }
+
+TEST (PresetCalloutContent, AWheelNotchOverTheRowsScrollsOnce)
+{
+    WarningScope noWarning (false);
+    Calls calls;
+    auto content = makeContent (calls, "Factory/Default", nullptr);
+    content->resized();
+    auto& list = content->getList();
+    auto* viewport = list.getViewport();
+    auto* row = rowComponentFor (list, 2);
+    ASSERT_NE (row, nullptr);
+
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -0.25f;
+    const auto e = widgetTest::mouseEvent (*row, {20.0f, 10.0f});
+    // Scroll bars tell the viewport of a move asynchronously.
+    const auto settle = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); };
+
+    // What the viewport alone does with the notch.
+    viewport->setViewPosition (0, 0);
+    row->mouseWheelMove (e, wheel);
+    settle();
+    const int oneNotch = viewport->getViewPositionY();
+    ASSERT_GT (oneNotch, 0);
+
+    // A real notch reaches the row (and through it the viewport) and the list box as the rows' listener.
+    viewport->setViewPosition (0, 0);
+    row->mouseWheelMove (e, wheel);
+    list.mouseWheelMove (e, wheel);
+    settle();
+    EXPECT_EQ (viewport->getViewPositionY(), oneNotch);
+
+    // Over the list box itself, outside the rows, the wheel still scrolls.
+    viewport->setViewPosition (0, 0);
+    list.mouseWheelMove (widgetTest::mouseEvent (list, {5.0f, 5.0f}), wheel);
+    settle();
+    EXPECT_GT (viewport->getViewPositionY(), 0);
+}
