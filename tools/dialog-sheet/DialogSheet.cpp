@@ -3,6 +3,8 @@
 // Usage: VantuDialogSheet [output.png]   (default: dialog-sheet.png)
 
 #include "dialogs/ConfirmContent.h"
+#include "editor/GrovetVantuAudioProcessorEditor.h"
+#include "processor/GrovetVantuAudioProcessor.h"
 #include "dialogs/EmbeddedDialogHost.h"
 #include "dialogs/TextInputContent.h"
 #include "editor/EmbeddedFonts.h"
@@ -26,57 +28,36 @@ void pump (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
-// A stand-in window of the editor's size with a recognisable background.
-struct Stage : juce::Component
+// Opens the editor in its own window, lets show() open a dialog on it, runs the fades to their end,
+// focuses the dialog and returns the picture of the editor.
+juce::Image shoot (const std::function<void (GrovetVantuAudioProcessorEditor&)>& show)
 {
-    Stage()
-    {
-        setOpaque (true);
-        setBounds (50, 50, cellWidth, cellHeight);
-        addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        setVisible (true);
-        toFront (true);
-    }
-    ~Stage() override { removeFromDesktop(); }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colour (0xff3a3a3a));
-        g.setColour (juce::Colour (0xffd368ac));
-        g.fillEllipse (150.0f, 120.0f, 90.0f, 90.0f);
-        g.fillEllipse (280.0f, 120.0f, 90.0f, 90.0f);
-        g.setColour (juce::Colours::white);
-        g.setFont (makeMontserratBoldFont (28.0f));
-        g.drawText ("VANTU", getLocalBounds().removeFromBottom (120), juce::Justification::centred);
-    }
-};
-
-// Shows content on a stage, fully faded in, focuses focusTarget (the host when null) and returns the
-// picture.
-juce::Image shoot (std::unique_ptr<VykDialog::VykModalContent> content,
-                   std::function<juce::Component*(VykDialog::VykModalContent&)> prepare = nullptr)
-{
-    Stage stage;
-    double now = 1000.0;
-    auto host = std::make_unique<VykDialog::EmbeddedDialogHost> (std::move (content), nullptr);
-    host->setClock ([&now] { return now; });
-    host->setLookAndFeel (&host->getContent()->lookAndFeel);
-    stage.addAndMakeVisible (*host);
-    host->setBounds (stage.getLocalBounds());
-    host->beginOpen();
-    now += 250.0;
-    host->timerCallback();
-
-    juce::Component* focusTarget = prepare ? prepare (*host->getContent()) : nullptr;
-    if (focusTarget == nullptr)
-        focusTarget = host.get();
-    focusTarget->grabKeyboardFocus();
-    for (int i = 0; i < 100 && !focusTarget->hasKeyboardFocus (false); ++i)
+    GrovetVantuAudioProcessor processor;
+    auto editor = std::make_unique<GrovetVantuAudioProcessorEditor> (processor);
+    editor->setTopLeftPosition (50, 50);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    editor->toFront (true);
+    for (int i = 0; i < 100 && !editor->getPeer()->isFocused(); ++i)
         pump (10);
     pump (50);
 
-    auto image = stage.createComponentSnapshot (stage.getLocalBounds(), false, 1.0f);
-    stage.removeChildComponent (host.get());
+    show (*editor);
+
+    juce::Image image;
+    if (auto* host = dynamic_cast<VykDialog::EmbeddedDialogHost*> (editor->currentDialog.get()))
+    {
+        const double later = juce::Time::getMillisecondCounterHiRes() + 1.0e6;
+        host->setClock ([later] { return later; });
+        host->timerCallback();
+        for (int i = 0; i < 100 && !host->hasKeyboardFocus (true); ++i)
+            pump (10);
+        pump (50);
+        image = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
+    }
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
     return image;
 }
 
@@ -102,28 +83,44 @@ int main (int argc, char** argv)
     };
     std::vector<Shot> shots;
 
+    shots.push_back ({"Overwrite confirmation over the dimmed editor",
+                      shoot (
+                          [] (auto& e)
+                          {
+                              e.showConfirmDialog ("Overwrite Preset",
+                                                   "A preset named \"Crunch\" already exists. Overwrite it?",
+                                                   "Overwrite", "Cancel", nullptr);
+                          })});
+    shots.push_back ({"One-button notice", shoot (
+                                               [] (auto& e) {
+                                                   e.showConfirmDialog ("Preset not loaded",
+                                                                        "The preset file could not be read.", "OK", "",
+                                                                        nullptr);
+                                               })});
     shots.push_back (
-        {"Overwrite confirmation",
-         shoot (std::make_unique<VykDialog::ConfirmContent> (
-             "Overwrite Preset", "A preset named \"Crunch\" already exists. Overwrite it?", "Overwrite", "Cancel"))});
-    shots.push_back ({"One-button notice", shoot (std::make_unique<VykDialog::ConfirmContent> (
-                                               "Preset not loaded", "The preset file could not be read.", "OK", ""))});
-    shots.push_back ({"Preset name, text selected, field focused",
-                      shoot (std::make_unique<VykDialog::PresetNameContent> (
-                                 "Save Preset", "Enter a name for the preset", "Crunch Rhythm"),
-                             [] (VykDialog::VykModalContent& c) -> juce::Component*
-                             {
-                                 auto& name = dynamic_cast<VykDialog::PresetNameContent&> (c);
-                                 name.textEditor.setHighlightedRegion ({0, name.textEditor.getTotalNumChars()});
-                                 return &name.textEditor;
-                             })});
-    shots.push_back ({"64-character name wrapped", shoot (std::make_unique<VykDialog::ConfirmContent> (
-                                                       "Overwrite Preset",
-                                                       "A preset named \"" + juce::String::repeatedString ("W", 64) +
-                                                           "\" already exists. Overwrite it?",
-                                                       "Overwrite", "Cancel"))});
+        {"Preset name: text selected, field focused",
+         shoot ([] (auto& e)
+                { e.showPresetNameDialog ("Save Preset", "Enter a name for the preset", "Crunch Rhythm", nullptr); })});
+    {
+        // The name field at twice the size: selection, caret and focus outline.
+        const auto& nameShot = shots.back().image;
+        juce::Image zoom (juce::Image::ARGB, cellWidth, cellHeight, true);
+        juce::Graphics g (zoom);
+        g.fillAll (juce::Colour (0xff1e1e1e));
+        g.drawImage (nameShot, 0, 0, cellWidth, 240, 128, 236, 256, 120);
+        shots.push_back ({"The name field at 200 %", zoom});
+    }
+    shots.push_back ({"64-character name wrapped",
+                      shoot (
+                          [] (auto& e)
+                          {
+                              e.showConfirmDialog ("Overwrite Preset",
+                                                   "A preset named \"" + juce::String::repeatedString ("W", 64) +
+                                                       "\" already exists. Overwrite it?",
+                                                   "Overwrite", "Cancel", nullptr);
+                          })});
     shots.push_back ({"Long message with its scroll bar",
-                      shoot (std::make_unique<VykDialog::ConfirmContent> ("Report", manyLines (24), "OK", ""))});
+                      shoot ([] (auto& e) { e.showConfirmDialog ("Report", manyLines (24), "OK", "", nullptr); })});
 
     const auto rows = ((int)shots.size() + columns - 1) / columns;
     juce::Image sheet (juce::Image::ARGB, margin + columns * (cellWidth + margin),
