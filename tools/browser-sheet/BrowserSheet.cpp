@@ -1,7 +1,7 @@
 // Paints the preset browser and the dialogs of the preset flows, as a real editor shows them, into one PNG
 // so a reviewer can look at them side by side. Opens a real editor window, so run it under a display.
 // The presets live in a temporary application-data folder that is removed afterwards.
-// Usage: VantuBrowserSheet [output.png]   (default: browser-sheet.png)
+// Usage: VantuBrowserSheet [output.png [folder for the single pictures]]   (default: browser-sheet.png)
 
 #include "PresetBrowserFixture.h"
 #include "browser/PresetCalloutContent.h"
@@ -193,9 +193,25 @@ int main (int argc, char** argv)
         }
     }
 
+    juce::PNGImageFormat png;
+
+    // With a second argument, every picture is also written on its own into that folder.
+    if (argc > 2)
+    {
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+        folder.createDirectory();
+        for (size_t i = 0; i < shots.size(); ++i)
+        {
+            const auto file = folder.getChildFile ("browser-" + juce::String ((int)i + 1) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream single (file);
+            if (single.openedOk())
+                png.writeImageToStream (shots[i].image, single);
+        }
+    }
+
     output.deleteFile();
     juce::FileOutputStream out (output);
-    juce::PNGImageFormat png;
     if (!out.openedOk() || !png.writeImageToStream (sheet, out))
     {
         std::cerr << "could not write " << output.getFullPathName() << "\n";
