@@ -69,7 +69,7 @@ protected:
 
     void openEditor()
     {
-        editor.reset (dynamic_cast<GrovetVantuAudioProcessorEditor*> (processor->createEditor()));
+        editor = std::make_unique<GrovetVantuAudioProcessorEditor> (*processor);
         ASSERT_NE (editor, nullptr);
         editor->setTopLeftPosition (100, 100);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
