@@ -18,7 +18,8 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-tools/ci/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Every test process starts its own private display (tools/ci/private-display.sh, set as the test launcher).
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 for stage in tools/ci/stage-*.sh; do
     [ -e "$stage" ] || continue

@@ -680,7 +680,15 @@ TEST (EditorRefresh, AQuietTickRepaintsNothingAndMovingMetersRepaintOnlyThemselv
     editor.repaint();
     pumpUntil ([&] { return !probe.areas.isEmpty(); });
     ASSERT_FALSE (probe.areas.isEmpty()) << "the probe sees repaints";
-    flush (10);
+
+    // Let the window settle: exposes and configure events from the display server can arrive late on a busy
+    // machine, so wait for a good stretch of message-loop turns without any repaint.
+    for (int round = 0, quiet = 0; round < 600 && quiet < 60; ++round)
+    {
+        probe.areas.clear();
+        flush (1);
+        quiet = probe.areas.isEmpty() ? quiet + 1 : 0;
+    }
     probe.areas.clear();
     probe.touched.clear();
 

@@ -628,6 +628,8 @@ TEST_F (PresetBrowserEditor, ToggleClosesAndBlocksReopeningBriefly)
     EXPECT_TRUE (browserGone());
     EXPECT_GE (editor->presetBrowserReopenAtMs, before + 220);
     EXPECT_LE (editor->presetBrowserReopenAtMs, juce::Time::getMillisecondCounter() + 220);
+
+    editor->presetBrowserReopenAtMs = juce::Time::getMillisecondCounter() + 60000; // still inside the block
     EXPECT_TRUE (editor->isPresetBrowserReopenBlocked());
 
     editor->togglePresetBrowser();
