@@ -40,7 +40,7 @@ struct Session
     {
         processor = std::make_unique<GrovetVantuAudioProcessor>();
         presetFixture::writeUserPresets (processor->presetStore->presetRoot);
-        editor.reset (dynamic_cast<GrovetVantuAudioProcessorEditor*> (processor->createEditor()));
+        editor = std::make_unique<GrovetVantuAudioProcessorEditor> (*processor);
         editor->setTopLeftPosition (50, 50);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
