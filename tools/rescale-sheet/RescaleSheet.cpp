@@ -1,8 +1,10 @@
-// Paints the scaling wrapper around a stand-in 512 x 528 editor at every interface size, and the size menu
+// Paints the scaling wrapper around the product editor at every interface size, and the size menu
 // open with a row hovered, so a reviewer can look at them. Usage: VantuRescaleSheet [output folder]
 // Writes rescale-sizes.png and rescale-menu.png. The menu needs a display (tools/ci/with-display.sh).
 
 #include "editor/EmbeddedFonts.h"
+#include "editor/GrovetVantuAudioProcessorEditor.h"
+#include "processor/GrovetVantuAudioProcessor.h"
 #include "rescale/RescaleEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,69 +17,21 @@ namespace
 constexpr int margin = 24;
 constexpr int labelHeight = 22;
 
-// Stands in for the product editor: its size, and a picture that shows how it is scaled.
-struct StandInEditor : juce::AudioProcessorEditor
-{
-    explicit StandInEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p)
-    {
-        setOpaque (true);
-        setSize (512, 528);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colour (0xff2d2d2d));
-        g.setColour (juce::Colour (0xff4c4c4c));
-        for (int x = 0; x <= getWidth(); x += 32)
-            g.drawVerticalLine (x, 0.0f, (float)getHeight());
-        for (int y = 0; y <= getHeight(); y += 32)
-            g.drawHorizontalLine (y, 0.0f, (float)getWidth());
-        g.setColour (juce::Colour (0xffd368ac));
-        g.drawRect (getLocalBounds(), 3);
-        g.setColour (juce::Colour (0xfff2f0e9));
-        g.setFont (makeMontserratBoldFont (40.0f));
-        g.drawText ("VANTU", getLocalBounds().withHeight (200), juce::Justification::centred);
-        g.setFont (makeMontserratFont (16.0f));
-        g.drawText ("stand-in editor 512 x 528", getLocalBounds().withTrimmedTop (160).withHeight (40),
-                    juce::Justification::centred);
-    }
-};
-
-struct SheetProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "Sheet"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 struct Clock
 {
     double ms = 100000.0;
 };
 
-std::unique_ptr<vykRescale::Editor> makeWrapper (SheetProcessor& processor, Clock& clock, int percent)
+std::unique_ptr<vykRescale::Editor> makeWrapper (GrovetVantuAudioProcessor& processor, Clock& clock, int percent)
 {
     vykRescale::Environment env;
     env.millisecondCounter = [&clock] { return (juce::uint32)clock.ms; };
     env.millisecondCounterHiRes = [&clock] { return clock.ms; };
     env.manualTicks = true;
 
-    auto wrapper = std::make_unique<vykRescale::Editor> (processor, std::make_unique<StandInEditor> (processor),
-                                                         "VANTU", makeMontserratFont (18.0f), env);
+    auto wrapper =
+        std::make_unique<vykRescale::Editor> (processor, std::make_unique<GrovetVantuAudioProcessorEditor> (processor),
+                                              "VANTU", makeMontserratFont (18.0f), env);
     wrapper->getSurface().applySize (percent, false);
     return wrapper;
 }
@@ -155,7 +109,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : ".");
 
-    SheetProcessor processor;
+    GrovetVantuAudioProcessor processor;
     Clock clock;
 
     // Every size side by side: 75 % and 100 % stacked, then 150 %, then 200 %.
