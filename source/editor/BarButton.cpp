@@ -102,6 +102,15 @@ void BarButton::animateHoverTo (float target)
     startTimer (33);
 }
 
+void BarButton::resetHover()
+{
+    stopTimer();
+    hoverValue = 0.0f;
+    hoverStart = 0.0f;
+    hoverTarget = 0.0f;
+    repaint();
+}
+
 void BarButton::timerCallback()
 {
     if (!isShowing())

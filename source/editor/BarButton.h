@@ -37,6 +37,13 @@ public:
     float getCornerRadius() const noexcept { return cornerRadius; }
     bool isCornerRounded (int cornerIndexClockwiseFromTopLeft) const noexcept;
     float getHoverValue() const noexcept { return hoverValue; }
+    bool isSelected() const noexcept { return selected; }
+    juce::Colour getFillColour() const noexcept { return fillColour; }
+    juce::Colour getTextColour() const noexcept { return textColour; }
+    bool hasAccentOutline() const noexcept { return accentOutline; }
+
+    // Drops the hover look at once: the fade stops and the hover value returns to 0.
+    void resetHover();
 
     // Width of text in the button's font as one line, trailing spaces included, rounded up to whole pixels.
     int getTextWidth (const juce::String& s) const;

@@ -1,4 +1,5 @@
 #include "processor/GrovetVantuAudioProcessor.h"
+#include "editor/GrovetVantuAudioProcessorEditor.h"
 
 #include "processor/ParameterFunctions.h"
 #include "processor/PresetStore.h"
@@ -217,7 +218,7 @@ bool GrovetVantuAudioProcessor::hasEditor() const
 
 juce::AudioProcessorEditor* GrovetVantuAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new GrovetVantuAudioProcessorEditor (*this);
 }
 
 // One program. Hosts that list programs (VST3 publishes a list whenever there is one) need it named.

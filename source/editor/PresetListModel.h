@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+class PresetStore;
+
+// One preset of the editor's list: its reference ("Factory/Default", "User/My Tone"), a display name
+// (the scan stores the reference; the browser replaces it by the leaf name) and whether it is read-only.
+struct PresetListEntry
+{
+    juce::String path;
+    juce::String name;
+    bool readOnly = false;
+};
+
+// The folder the preset list is built from: the store's preset root when it is an existing folder,
+// otherwise the folder that "Default" resolves into.
+juce::File getPresetScanRoot (const PresetStore& store);
+
+// Appends the references of every ".vyk" file below root (subfolders included, symbolic-link cycles
+// not followed). The extension is matched as written: "X.VYK" is not a preset file on a case-sensitive
+// file system.
+void scanPresetFiles (const juce::File& root, std::vector<juce::String>& destination);
+
+// Builds the sorted list of every preset below the store's scan root (natural order, case ignored).
+std::vector<PresetListEntry> buildPresetList (const PresetStore& store);
+
+// True for a reference inside any folder other than "User" (a bare name is writable).
+bool isReadOnlyPresetPath (const juce::String& reference);
+
+// Splits "folder/.../name" into the first folder and the leaf name; false for a bare name, a leading or a
+// trailing "/".
+bool splitPresetPath (const juce::String& reference, juce::String& folder, juce::String& name);
+
+// True when the reference names an existing preset file (not a folder) inside the preset root.
+bool presetReferenceExists (const PresetStore* store, const juce::String& reference);
