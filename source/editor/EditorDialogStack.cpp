@@ -8,6 +8,7 @@
 
 GrovetVantuAudioProcessorEditor::~GrovetVantuAudioProcessorEditor()
 {
+    shortcutSubscription.unsubscribe(); // before anything else, so no other editor calls back into this one
     isClosing = true;
 
     const bool onMessageThread = juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
