@@ -190,6 +190,8 @@ void GrovetVantuAudioProcessorEditor::showStateMenu (int slot, BarButton& target
     if (calloutLookAndFeel != nullptr && &box.getLookAndFeel() != calloutLookAndFeel.get())
         box.setLookAndFeel (calloutLookAndFeel.get());
     box.setArrowSize (0.0f);
+    // A click outside closes the box without reaching what lies under the pointer.
+    box.setDismissalMouseClicksAreAlwaysConsumed (true);
     // The box was placed with the border of the look-and-feel it started with; place it again without one.
     box.updatePosition (targetArea, getLocalBounds());
     box.addComponentListener (this);
