@@ -78,10 +78,15 @@ void GrovetVantuAudioProcessorEditor::giveKnobUnitOnce (juce::Slider& knob, cons
 }
 
 //==============================================================================
-std::function<juce::uint32()>& GrovetVantuAudioProcessorEditor::SmallKnobLabelController::clock()
+std::function<juce::uint32()>& GrovetVantuAudioProcessorEditor::editorClock()
 {
     static std::function<juce::uint32()> now = [] { return juce::Time::getMillisecondCounter(); };
     return now;
+}
+
+std::function<juce::uint32()>& GrovetVantuAudioProcessorEditor::SmallKnobLabelController::clock()
+{
+    return editorClock();
 }
 
 std::function<void (int, std::function<void()>)>&

@@ -133,6 +133,16 @@ public:
     // Makes slot 0 (A) or 1 (B) active, as its button and the A key do.
     void switchToSlot (int slot);
 
+    // The millisecond clock of the editor's own animations (label crossfades, meters); tests replace it.
+    static std::function<juce::uint32()>& editorClock();
+
+    // A level meter that reads the editor's clock.
+    class EditorMeter : public SimpleVUMeter
+    {
+    protected:
+        juce::uint32 getNowMs() const override { return editorClock()(); }
+    };
+
     // Opens a web page of the maker (MANUAL, WEBSITE). Tests replace it so no browser is started.
     static std::function<void (const juce::URL&)>& urlOpener();
     static const char* const manualPageAddress;
@@ -266,7 +276,7 @@ public:
     InteractiveSlider driveKnob, levelKnob;
     bool metersActive = true;
     IOVerticalSlider inputFader{"IN"}, outputFader{"OUT"};
-    SimpleVUMeter inputMeter, outputMeter;
+    EditorMeter inputMeter, outputMeter;
     ToggleImageButton vantuSwitchButton{"vantuSwitch"}, bypassButton{"bypassOn"};
     BarButton presetDisplayButton{"Default", makeMontserratFont (17.0f)};
     BarButton previousPresetButton{"<", makeMontserratFont (18.0f)}, nextPresetButton{">", makeMontserratFont (18.0f)};
