@@ -254,6 +254,19 @@ TEST (StateMenu, ClosingTheEditorWithTheMenuOpenIsClean)
         stillThere->onClick();
     EXPECT_TRUE (getStateClipboard().readState().isEmpty());
     pump (50);
+
+    // Closing while the menu fades out after an item was chosen.
+    e.open();
+    auto* third = openMenu (e, 1);
+    ASSERT_NE (third, nullptr);
+    const juce::WeakReference<juce::Component> weakThird (third);
+    e.click (*findItem (*third, "Copy state"));
+    EXPECT_EQ (e->stateMenuCallOut.get(), nullptr);
+    EXPECT_NE (weakThird.get(), nullptr); // still fading
+    e.close();
+    ASSERT_TRUE (pumpUntil ([&weakThird] { return weakThird.get() == nullptr; }));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    clearClipboard();
 }
 
 TEST (StateMenu, AnOpenDialogStaysAboveTheMenu)

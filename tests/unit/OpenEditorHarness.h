@@ -45,6 +45,8 @@ struct OpenEditor
     {
         close();
         processor.reset();
+        // Menus closed during the test finish their fade and delayed dismissal before the process ends.
+        pump (300);
     }
 
     void open()
