@@ -357,6 +357,8 @@ GrovetVantuAudioProcessorEditor::GrovetVantuAudioProcessorEditor (GrovetVantuAud
         {
             bypassDimOverlay.toFront (false);
             bypassDimOverlay.show (1, 0.72f);
+            // One step of the 1 ms fade now, so the very first frame is already veiled.
+            bypassDimOverlay.timerCallback();
         }
         else
         {
