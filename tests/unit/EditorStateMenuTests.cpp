@@ -262,7 +262,10 @@ TEST (StateMenu, ClosingTheEditorWithTheMenuOpenIsClean)
     const juce::WeakReference<juce::Component> weakThird (third);
     e.click (*findItem (*third, "Copy state"));
     EXPECT_EQ (e->stateMenuCallOut.get(), nullptr);
-    EXPECT_NE (weakThird.get(), nullptr); // still fading
+    if (auto* fading = weakThird.get())
+    {
+        EXPECT_FALSE (fading->isVisible()); // hidden at once; a proxy image fades out
+    }
     e.close();
     ASSERT_TRUE (pumpUntil ([&weakThird] { return weakThird.get() == nullptr; }));
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);

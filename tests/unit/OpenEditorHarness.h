@@ -54,7 +54,11 @@ struct OpenEditor
         editor = std::make_unique<GrovetVantuAudioProcessorEditor> (*processor);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pump();
+
+        // Active, as a host's window under the user's pointer is: JUCE closes an open call-out box within
+        // 200 ms when the process is not the foreground one.
+        editor->toFront (true);
+        pumpUntil ([this] { return juce::Process::isForegroundProcess() && editor->hasKeyboardFocus (true); });
     }
 
     void close()
