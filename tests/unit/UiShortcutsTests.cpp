@@ -111,6 +111,7 @@ TEST_F (ShortcutPreferenceTest, UnwritableFolderSetsTheWordButKeepsTheFile)
 
     // A plain file where the folder should be: the folder cannot be made.
     const auto blocked = file.getParentDirectory().getSiblingFile ("blocked-vykasa");
+    ASSERT_TRUE (blocked.getParentDirectory().createDirectory());
     ASSERT_TRUE (blocked.replaceWithText ("not a folder"));
     EXPECT_FALSE (vykUiShortcuts::writeSetting (state, blocked.getChildFile ("Rescale-VANTU-Shortcuts.pref"), false));
     EXPECT_EQ (state.load(), 2);
