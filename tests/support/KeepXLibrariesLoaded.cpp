@@ -9,8 +9,7 @@ namespace
 {
 const bool xLibrariesStayLoaded = []
 {
-    for (const char* name :
-         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXrandr.so.2", "libXinerama.so.1", "libXrender.so.1"})
+    for (const char* name : {"libX11.so.6", "libXext.so.6", "libXrender.so.1"})
         dlopen (name, RTLD_LAZY | RTLD_NODELETE);
     return true;
 }();

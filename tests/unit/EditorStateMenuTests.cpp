@@ -179,7 +179,11 @@ TEST (StateMenu, ShowsFourActionsUnderTheSlotButtonAndFades)
     EXPECT_FALSE (findItem (*menu, "Copy state")->isCornerRounded (0));
     EXPECT_TRUE (findItem (*menu, "Reset to default")->isCornerRounded (2));
 
-    ASSERT_TRUE (pumpUntil ([box] { return box->getAlpha() >= 1.0f; }));
+    // The fade-in runs on the desktop's animator; its end leaves the box opaque.
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    EXPECT_TRUE (animator.isAnimating (box));
+    animator.cancelAnimation (box, true);
+    EXPECT_FLOAT_EQ (box->getAlpha(), 1.0f);
 
     // Closing: invisible at once, gone once the fade has run.
     const juce::WeakReference<juce::Component> weakBox (box);
@@ -208,12 +212,36 @@ TEST (StateMenu, ShowsFourActionsUnderTheSlotButtonAndFades)
 TEST (StateMenu, ClickOutsideClosesItWithoutReachingTheControl)
 {
     OpenEditor e;
-    auto* box = openMenu (e, 0);
-    ASSERT_NE (box, nullptr);
 
-    // Once the menu has faded in (JUCE ignores outside clicks in a call-out's first 200 ms)...
-    ASSERT_TRUE (pumpUntil ([box] { return box->getAlpha() >= 1.0f; }));
-    e.click (e->advancedToggleButton);
+    // JUCE ignores outside clicks in a call-out's first 200 ms, and closes a call-out by itself when another
+    // program takes the focus (other test processes share the display): the attempt is repeated when the
+    // menu was taken away before the click.
+    bool clickedWhileOpen = false;
+    for (int attempt = 0; attempt < 5 && !clickedWhileOpen; ++attempt)
+    {
+        const juce::WeakReference<juce::Component> box (openMenu (e, 0));
+        ASSERT_NE (box.get(), nullptr);
+
+        const auto openedAt = juce::Time::getMillisecondCounter();
+        pumpUntil (
+            [&]
+            {
+                if (auto* open = box.get())
+                    open->grabKeyboardFocus();
+                return box.get() == nullptr || juce::Time::getMillisecondCounter() - openedAt > 260;
+            });
+
+        if (auto* open = box.get(); open == nullptr || !open->isVisible())
+        {
+            pumpUntil ([&box] { return box.get() == nullptr; });
+            continue;
+        }
+
+        clickedWhileOpen = true;
+        e.click (e->advancedToggleButton);
+    }
+    ASSERT_TRUE (clickedWhileOpen);
+
     EXPECT_FALSE (e->advancedPanel.isVisible());
     EXPECT_FALSE (e->advancedToggleButton.getToggleState());
     ASSERT_TRUE (pumpUntil ([&e] { return e->stateMenuCallOut.get() == nullptr; }));
