@@ -3,6 +3,8 @@
 
 #include "processor/ParameterFunctions.h"
 #include "processor/PresetStore.h"
+#include "editor/EmbeddedFonts.h"
+#include "rescale/RescaleEditor.h"
 
 namespace
 {
@@ -218,7 +220,8 @@ bool GrovetVantuAudioProcessor::hasEditor() const
 
 juce::AudioProcessorEditor* GrovetVantuAudioProcessor::createEditor()
 {
-    return new GrovetVantuAudioProcessorEditor (*this);
+    return new vykRescale::Editor (*this, std::make_unique<GrovetVantuAudioProcessorEditor> (*this), "VANTU",
+                                   makeMontserratFont (18.0f));
 }
 
 // One program. Hosts that list programs (VST3 publishes a list whenever there is one) need it named.

@@ -5,21 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include <dlfcn.h>
-
 namespace
 {
 const juce::File editorBundle{VANTU_VST3_BUNDLE};
-
-// JUCE opens the X libraries at run time and closes them at shutdown; kept loaded, the leak checker can
-// still name the library an allocation came from when it reports at exit.
-const bool xLibrariesStayLoaded = []
-{
-    for (const char* name :
-         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXrandr.so.2", "libXinerama.so.1", "libXrender.so.1"})
-        dlopen (name, RTLD_LAZY | RTLD_NODELETE);
-    return true;
-}();
 
 void pump (int rounds)
 {

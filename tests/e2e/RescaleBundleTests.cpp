@@ -1,0 +1,132 @@
+#include "OfflineHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// The built bundle's editor opened through JUCE's VST3 hosting, in a window on the test display
+// (1280 x 1024), with an interface-size settings file naming each size: the host gets the view at that
+// size; 200 % does not fit this display, so the plug-in asks for 150 % once the host has confirmed 200 %,
+// and the user's 200 % stays in the file.
+namespace
+{
+const juce::File bundle{VANTU_VST3_BUNDLE};
+
+juce::File settingsFile()
+{
+    const auto* configHome = std::getenv ("XDG_CONFIG_HOME");
+    return juce::File (configHome != nullptr ? configHome : "/nonexistent")
+        .getChildFile ("Vykasa")
+        .getChildFile ("Rescale-VANTU.settings");
+}
+
+juce::String settingsText (int percent)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"percent\" val=\"" +
+           juce::String (percent) + "\"/>\n</PROPERTIES>\n";
+}
+
+// The host's window: follows the plug-in view's size, as a host follows its resize requests.
+struct HostWindow : juce::Component
+{
+    explicit HostWindow (juce::Component& viewToHold) : view (viewToHold)
+    {
+        setOpaque (true);
+        addAndMakeVisible (view);
+        setBounds (10, 10, juce::jmax (10, view.getWidth()), juce::jmax (10, view.getHeight()));
+        addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        setVisible (true);
+    }
+
+    ~HostWindow() override { removeFromDesktop(); }
+
+    void childBoundsChanged (juce::Component* c) override
+    {
+        if (c == &view)
+            setSize (view.getWidth(), view.getHeight());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    juce::Component& view;
+};
+
+bool pumpUntil (const std::function<bool()>& done, int maxMs = 8000)
+{
+    for (int waited = 0; waited < maxMs; waited += 20)
+    {
+        if (done())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    return done();
+}
+} // namespace
+
+// The largest interface size not above the saved one that fits the test display (1280 x 1024, host scale
+// 1), leaving 32 x 72 pixels for the host window's frame.
+int settledPercent (int saved, int baseWidth, int baseHeight)
+{
+    auto chosen = 75;
+    for (const auto p : {75, 100, 150, 200})
+        if (p <= saved && (1280 - 32) * 100 >= p * baseWidth && (1024 - 72) * 100 >= p * baseHeight)
+            chosen = p;
+    return chosen;
+}
+
+TEST (BundleEditor, OpensAtTheSavedInterfaceSize)
+{
+    // 100 % first: its size is the wrapped editor's own size, the base of the others. With the 512 x 528
+    // product editor, 200 % opens at 1024 x 1056 and settles at 150 %.
+    int baseWidth = 0, baseHeight = 0;
+
+    for (const auto percent : {100, 75, 150, 200})
+    {
+        SCOPED_TRACE (percent);
+        settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (settingsFile().replaceWithText (settingsText (percent)));
+
+        OfflineHost host;
+        ASSERT_TRUE (host.load (bundle, 48000.0, 512).isEmpty());
+
+        std::unique_ptr<juce::AudioProcessorEditor> view (host.getInstance()->createEditorIfNeeded());
+        ASSERT_NE (view, nullptr);
+
+        if (percent == 100)
+        {
+            baseWidth = view->getWidth();
+            baseHeight = view->getHeight();
+            ASSERT_GT (baseWidth, 10);
+            ASSERT_GT (baseHeight, 10);
+        }
+
+        // The saved size is asked for first, before the window shows.
+        EXPECT_EQ (view->getWidth(), baseWidth * percent / 100);
+        EXPECT_EQ (view->getHeight(), baseHeight * percent / 100);
+
+        const auto settledAt = settledPercent (percent, baseWidth, baseHeight);
+        const auto settledWidth = baseWidth * settledAt / 100;
+        const auto settledHeight = baseHeight * settledAt / 100;
+
+        {
+            HostWindow window (*view);
+            const auto settled = [&] { return view->getWidth() == settledWidth && view->getHeight() == settledHeight; };
+            EXPECT_TRUE (pumpUntil (settled));
+
+            // It stays there: the plug-in has confirmed the size and asks for nothing more.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
+            EXPECT_TRUE (settled());
+            EXPECT_EQ (window.getWidth(), settledWidth);
+            EXPECT_EQ (window.getHeight(), settledHeight);
+
+            window.removeChildComponent (view.get());
+            view.reset();
+        }
+
+        // Sizes reached by shrinking are never written: the user's size stays in the file.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (settingsFile().loadFileAsString().contains ("val=\"" + juce::String (percent) + "\""));
+    }
+
+    settingsFile().deleteFile();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Helpers for the dialog tests: a real window on the test display, pumping the message loop until a
+// condition holds, and keys sent through the window's peer as the operating system would send them.
+namespace dialogTest
+{
+// Runs the message loop in short slices until done() holds or about two seconds have passed.
+inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
+{
+    for (int i = 0; i < maxSlices; ++i)
+    {
+        if (done())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return done();
+}
+
+// Delivers the messages already posted.
+inline void pumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// Sends a key to whatever has the keyboard focus in c's window.
+inline bool pressKey (juce::Component& c, const juce::KeyPress& key)
+{
+    auto* peer = c.getPeer();
+    return peer != nullptr && peer->handleKeyPress (key);
+}
+
+// Puts c in its own window and waits until the window is focused and its focus-in has been handled:
+// that first focus-in hands the keyboard focus to the window's component, so it must not arrive later,
+// in the middle of a test.
+inline void showInWindow (juce::Component& c)
+{
+    c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    c.setVisible (true);
+    c.toFront (true);
+    pumpUntil ([&c] { return c.getPeer() != nullptr && c.getPeer()->isFocused(); });
+    pumpMessages();
+    pumpMessages();
+}
+
+// A plain window of the editor's size, standing in for the editor.
+struct DesktopParent : juce::Component
+{
+    DesktopParent()
+    {
+        setOpaque (true);
+        setBounds (100, 100, 512, 528);
+        showInWindow (*this);
+    }
+
+    ~DesktopParent() override { removeFromDesktop(); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff808080)); }
+};
+
+// A settable clock for the dialog transitions.
+struct TransitionClock
+{
+    double now = 1000.0;
+    std::function<double()> function()
+    {
+        return [this] { return now; };
+    }
+};
+} // namespace dialogTest
