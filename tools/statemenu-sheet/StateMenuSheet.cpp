@@ -98,6 +98,14 @@ int main (int argc, char** argv)
                     ++failures;
             }
 
+            // A close-up of the menu and the slot buttons at 400 %.
+            const auto closeUp = editor->createComponentSnapshot ({312, 0, 200, 180}, true, 4.0f);
+            const auto closeUpFile = folder.getChildFile (juce::String (state.name) + "-closeup.png");
+            if (writePng (closeUp, closeUpFile))
+                std::cout << closeUpFile.getFullPathName() << "\n";
+            else
+                ++failures;
+
             editor->dismissStateMenu();
             processor->editorBeingDeleted (editor.get());
             editor.reset();
