@@ -297,7 +297,9 @@ void GrovetVantuAudioProcessorEditor::buttonClicked (juce::Button* button)
     if (button == &shortcutsButton)
     {
         const bool enabled = (owner.uiShortcutsState.load() & 1) == 0;
-        owner.uiShortcutsState = enabled ? 1 : 0;
+        vykUiShortcuts::writeSetting (owner.uiShortcutsState, vykUiShortcuts::getPreferenceFile ("VANTU"), enabled);
+        if (owner.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+            vykUiShortcuts::broadcast (&owner.uiShortcutsState, "VANTU", owner.wrapperType, enabled);
         updateShortcutsButton();
         return;
     }

@@ -156,7 +156,7 @@ void scheduleHoverCleanUp (Editor& editor)
 //==============================================================================
 GrovetVantuAudioProcessorEditor::~GrovetVantuAudioProcessorEditor()
 {
-    // The shortcut-setting subscription is released first, so no other instance calls back into this one.
+    shortcutSubscription.unsubscribe(); // before anything else, so no other editor calls back into this one
     isClosing = true;
 
     const bool onMessageThread = isOnMessageThread();

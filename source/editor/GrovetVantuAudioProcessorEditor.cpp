@@ -28,13 +28,23 @@ float parameterValueOrZero (juce::AudioProcessorValueTreeState& tree, const char
 } // namespace
 
 GrovetVantuAudioProcessorEditor::GrovetVantuAudioProcessorEditor (GrovetVantuAudioProcessor& processorToEdit)
-    : juce::AudioProcessorEditor (processorToEdit),
+    : vykAaxAutomation::Editor (processorToEdit),
       // Taken from the argument: a tick can run before the constructor's slot step, and a counter that looked
       // moved would make every opening resynchronise and write fallback references into the processor.
       seenStateCounter (processorToEdit.stateCounter.load()), audioProcessor (&processorToEdit),
       presetStore (processorToEdit.presetStore.get()), calloutLookAndFeel (getSharedCalloutLookAndFeel())
 {
     auto& apvts = processorToEdit.apvts;
+
+    // The user's last shortcut choice from the preference file, and this editor's entry in the registry that
+    // mirrors a change made in another open editor of the same format (none in the standalone wrapper).
+    vykUiShortcuts::readSetting (processorToEdit.uiShortcutsState, "VANTU");
+    shortcutSubscription.subscribe (&processorToEdit.uiShortcutsState, "VANTU", processorToEdit.wrapperType,
+                                    [this] { updateShortcutsButton(); });
+
+    // These two have no attachment but still answer the host's automation shortcut.
+    vykAaxAutomation::registerParameter (limiterModeButton, apvts, ParameterIds::limiterButton);
+    vykAaxAutomation::registerParameter (msDelayControl, apvts, ParameterIds::msDelayForPhase);
 
     setLookAndFeel (&phatLookAndFeel);
     processorToEdit.addChangeListener (this);
@@ -474,14 +484,20 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
 GrovetVantuAudioProcessorEditor::attachSlider (juce::AudioProcessorValueTreeState& tree,
                                                const juce::String& parameterId, juce::Slider& slider)
 {
-    return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
+    auto attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, parameterId, slider);
+    vykAaxAutomation::registerParameter (slider, tree, parameterId);
+    return attachment;
 }
 
 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
 GrovetVantuAudioProcessorEditor::attachButton (juce::AudioProcessorValueTreeState& tree,
                                                const juce::String& parameterId, juce::Button& button)
 {
-    return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, button);
+    auto attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, parameterId, button);
+    vykAaxAutomation::registerParameter (button, tree, parameterId);
+    return attachment;
 }
 
 GrovetVantuAudioProcessorEditor*

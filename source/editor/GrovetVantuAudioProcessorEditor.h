@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/AaxAutomation.h"
 #include "editor/BarButton.h"
 #include "editor/EmbeddedFonts.h"
 #include "editor/EphemeralOverlay.h"
@@ -15,6 +16,7 @@
 #include "editor/SimpleVUMeter.h"
 #include "editor/ToggleImageButton.h"
 #include "editor/TransparentCalloutLookAndFeel.h"
+#include "editor/UiShortcuts.h"
 #include "editor/VykasaPanelToggleHitboxButton.h"
 #include "processor/ParameterIds.h"
 
@@ -57,7 +59,7 @@ void setChoiceParameter (juce::AudioProcessorValueTreeState& tree, const juce::S
 // The plug-in's own editor: a fixed 512 x 528 pedal with a top bar (preset stepping and display, A/B
 // slots, advanced-panel toggle), an info panel and an advanced panel. It follows the processor with a
 // 16 ms timer and answers its buttons and keyboard shortcuts.
-class GrovetVantuAudioProcessorEditor : public juce::AudioProcessorEditor,
+class GrovetVantuAudioProcessorEditor : public vykAaxAutomation::Editor,
                                         public juce::Button::Listener,
                                         public juce::ChangeListener,
                                         public juce::Timer,
@@ -268,7 +270,7 @@ public:
     std::vector<std::unique_ptr<juce::Component>> embeddedDialogs;
     juce::WeakReference<juce::Component> currentDialog;
     std::atomic<int> openDialogCount{0};
-    // (the shortcut-setting subscription is declared here)
+    vykUiShortcuts::Subscription shortcutSubscription;
     juce::Image ledImage, footswitchImage, switchImage;
     juce::ImageComponent bypassLed;
     InteractiveSlider driveKnob, levelKnob;
