@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 using Editor = GrovetVantuAudioProcessorEditor;
@@ -39,8 +40,6 @@ struct EditorWindow
         editor = std::make_unique<Editor> (processor);
         editor->setTopLeftPosition (100, 100);
         dialogTest::showInWindow (*editor);
-        editor->grabKeyboardFocus();
-        dialogTest::pumpUntil ([this] { return editor->hasKeyboardFocus (true); });
     }
 
     ~EditorWindow() { close(); }
@@ -233,6 +232,9 @@ TEST (EditorDialogs, NameDialogOpensSelectedAndASecondDialogFromItsResultTakesTh
     name->textEditor.setHighlightedRegion ({0, 13});
     w.type ("Tone");
     EXPECT_EQ (name->textEditor.getText(), "Tone");
+    if (auto* f = juce::Component::getCurrentlyFocusedComponent(); f != &name->textEditor)
+        ADD_FAILURE() << "focus on " << (f ? typeid (*f).name() : "nothing") << " peer focused "
+                      << w.editor->getPeer()->isFocused();
 
     EXPECT_TRUE (w.press (enter));
     ASSERT_EQ (names.size(), 1u);
