@@ -16,7 +16,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1" -DCM
     -DVANTU_SANITIZE=address,undefined -DVANTU_BUILD_TESTS=ON
 cmake --build "$build" -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_odr_violation=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 tools/ci/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs"
 

@@ -347,6 +347,8 @@ GrovetVantuAudioProcessorEditor::GrovetVantuAudioProcessorEditor (GrovetVantuAud
         {
             bypassDimOverlay.toFront (false);
             bypassDimOverlay.show (1, 0.72f);
+            // One step of the 1 ms fade now, so the very first frame is already veiled.
+            bypassDimOverlay.timerCallback();
         }
         else
         {
@@ -372,8 +374,21 @@ GrovetVantuAudioProcessorEditor::GrovetVantuAudioProcessorEditor (GrovetVantuAud
 //==============================================================================
 void GrovetVantuAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
-        g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+    if (!backgroundImage.isValid())
+        return;
+
+    // The 1024 x 1056 picture is resampled once per pixel size and then drawn one to one: resampling it
+    // on every repaint would cost far more than the rest of the editor.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto target = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+    if (target.isEmpty())
+        return;
+
+    if (scaledBackground.getWidth() != target.getWidth() || scaledBackground.getHeight() != target.getHeight())
+        scaledBackground =
+            backgroundImage.rescaled (target.getWidth(), target.getHeight(), juce::Graphics::highResamplingQuality);
+
+    g.drawImage (scaledBackground, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
 }
 
 void GrovetVantuAudioProcessorEditor::resized()

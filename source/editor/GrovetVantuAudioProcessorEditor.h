@@ -308,6 +308,8 @@ public:
     EphemeralOverlay clickFlashOverlay;
     juce::Label versionLabel;
     juce::ComponentAnimator componentAnimator;
+    // The background at the size it was last painted at, in physical pixels.
+    juce::Image scaledBackground;
 
     GrovetVantuAudioProcessor& getProcessor() const noexcept { return *audioProcessor; }
 

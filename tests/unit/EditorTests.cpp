@@ -264,8 +264,6 @@ TEST (EditorRefresh, BypassVeilsThePedalAndHidesTheLed)
     EXPECT_FALSE (editor.bypassLed.isVisible());
     EXPECT_TRUE (editor.bypassDimOverlay.isVisible());
     EXPECT_EQ (editor.bypassDimOverlay.getMode(), EphemeralOverlay::showMode);
-    for (int i = 0; i < 5; ++i)
-        editor.bypassDimOverlay.timerCallback();
     EXPECT_NEAR (editor.bypassDimOverlay.getAlpha(), 0.72f, 0.01f);
 
     setParameter (p, ParameterIds::bypassOn, 0.0f);

@@ -2,14 +2,17 @@
 //
 //   vantu-host --plugin <VANTU.vst3> [--list] [--rate 48000] [--block 512] [--mono]
 //              [--load-state <file>] [--set id=text ...] [--in <in.wav> | --seconds <s>]
-//              [--out <out.wav>] [--save-state <file>]
+//              [--out <out.wav>] [--save-state <file>] [--editor-png <file>]
 //
 // Parameters are set from text, as typed into a host (for example --set vantuDrive=7.5 --set "hpfHz=120 Hz").
 // Without --in, a built-in test signal of plucked notes is rendered.
 
 #include "OfflineHost.h"
+#include "ScreenGrab.h"
 
 #include <iostream>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -19,11 +22,53 @@ int fail (const juce::String& message)
     return 1;
 }
 
+// Opens the plug-in's editor in a window of its own, as a host does, lets it paint and photographs it.
+juce::String captureEditor (juce::AudioPluginInstance& instance, const juce::File& png)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+        return "the plug-in has no editor";
+
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (false);
+
+    // The view takes its size and paints within a few turns of the message loop.
+    for (int i = 0; i < 40; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (25);
+
+    const auto area = editor->getScreenBounds();
+    std::vector<std::uint32_t> pixels;
+    const bool grabbed = grabScreenArea (area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels);
+
+    instance.editorBeingDeleted (editor.get());
+    editor.reset();
+
+    if (!grabbed)
+        return "cannot read the display";
+
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels[static_cast<size_t> (y * area.getWidth() + x)]));
+
+    png.getParentDirectory().createDirectory();
+    png.deleteFile();
+    juce::FileOutputStream out (png);
+    juce::PNGImageFormat format;
+    if (!out.openedOk() || !format.writeImageToStream (image, out))
+        return "cannot write " + png.getFullPathName();
+
+    std::cout << "editor " << area.getWidth() << " x " << area.getHeight() << " -> " << png.getFullPathName() << "\n";
+    return {};
+}
+
 void printUsage()
 {
     std::cout << "usage: vantu-host --plugin <VANTU.vst3> [--list] [--rate <Hz>] [--block <samples>] [--mono]\n"
                  "                  [--load-state <file>] [--set <id>=<text> ...] [--in <in.wav> | --seconds <s>]\n"
-                 "                  [--out <out.wav>] [--save-state <file>]\n";
+                 "                  [--out <out.wav>] [--save-state <file>] [--editor-png <file>]\n";
 }
 } // namespace
 
@@ -35,7 +80,7 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    juce::File pluginFile, inFile, outFile, loadStateFile, saveStateFile;
+    juce::File pluginFile, inFile, outFile, loadStateFile, saveStateFile, editorPngFile;
     double rate = 48000.0;
     int block = 512;
     double seconds = 2.0;
@@ -59,6 +104,8 @@ int main (int argc, char** argv)
             loadStateFile = nextFile();
         else if (a == "--save-state")
             saveStateFile = nextFile();
+        else if (a == "--editor-png")
+            editorPngFile = nextFile();
         else if (a == "--rate")
             rate = next().getDoubleValue();
         else if (a == "--block")
@@ -148,6 +195,10 @@ int main (int argc, char** argv)
         if (!saveStateFile.replaceWithData (state.getData(), state.getSize()))
             return fail ("cannot write " + saveStateFile.getFullPathName());
     }
+
+    if (editorPngFile != juce::File())
+        if (const auto error = captureEditor (*host.getInstance(), editorPngFile); error.isNotEmpty())
+            return fail (error);
 
     return 0;
 }
