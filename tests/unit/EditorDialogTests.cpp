@@ -409,6 +409,42 @@ TEST (EditorDialogs, CallOutDeletedWhileVisibleReleasesTheHoverLock)
     }
 }
 
+// After the browser closes, the hover look stays on the button under the mouse and fades out elsewhere.
+TEST (EditorDialogs, HoverCleanUpAfterTheBrowserCloses)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    juce::Component menuContent;
+    menuContent.setSize (100, 60);
+
+    BarButton* const buttons[] = {&e.previousPresetButton, &e.presetDisplayButton, &e.nextPresetButton};
+    const auto overNext = e.localPointToGlobal (e.nextPresetButton.getBounds().getCentre());
+    juce::Desktop::setMousePosition (overNext);
+
+    auto box = std::make_unique<juce::CallOutBox> (menuContent, e.presetDisplayButton.getBounds(), &e);
+    box->addComponentListener (&e);
+    e.presetBrowserCallOut = box.get();
+    e.setMenuHoverLock (true);
+    for (auto* b : buttons)
+        b->animateHoverTo (1.0f);
+    ASSERT_TRUE (dialogTest::pumpUntil (
+        [&]
+        {
+            for (auto* b : buttons)
+                if (b->getHoverValue() < 1.0f)
+                    return false;
+            return true;
+        }));
+
+    box.reset();
+    ASSERT_TRUE (dialogTest::pumpUntil (
+        [&]
+        { return e.previousPresetButton.getHoverValue() == 0.0f && e.presetDisplayButton.getHoverValue() == 0.0f; }));
+    EXPECT_EQ (e.nextPresetButton.getHoverValue(), 1.0f);
+    EXPECT_FALSE ((bool)e.nextPresetButton.getProperties()["menuHoverLock"]);
+    juce::Desktop::setMousePosition ({1270, 1015});
+}
+
 TEST (EditorDialogs, UpdateZOrderKeepsTheDialogAboveMenusAndPanels)
 {
     EditorWindow w;
