@@ -4,10 +4,22 @@
 
 #include <functional>
 
+#include <dlfcn.h>
+
 // Helpers for the dialog tests: a real window on the test display, pumping the message loop until a
 // condition holds, and keys sent through the window's peer as the operating system would send them.
 namespace dialogTest
 {
+// JUCE opens the X libraries at run time and closes them at shutdown; kept loaded, the leak checker can
+// still name the library an allocation came from when it reports at exit.
+inline const bool xLibrariesStayLoaded = []
+{
+    for (const char* name :
+         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXrandr.so.2", "libXinerama.so.1", "libXrender.so.1"})
+        dlopen (name, RTLD_LAZY | RTLD_NODELETE);
+    return true;
+}();
+
 // Runs the message loop in short slices until done() holds or about two seconds have passed.
 inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
 {
