@@ -346,6 +346,9 @@ void GrovetVantuAudioProcessorEditor::removeAllEmbeddedDialogs()
 {
     for (auto& dialog : embeddedDialogs)
     {
+        // The focus goes with the dialogs instead of passing to the editor that is being taken apart.
+        if (dialog->hasKeyboardFocus (true))
+            dialog->giveAwayKeyboardFocus();
         dialog->setLookAndFeel (nullptr);
         removeChildComponent (dialog.get());
     }

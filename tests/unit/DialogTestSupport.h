@@ -4,10 +4,22 @@
 
 #include <functional>
 
+#include <dlfcn.h>
+
 // Helpers for the dialog tests: a real window on the test display, pumping the message loop until a
 // condition holds, and keys sent through the window's peer as the operating system would send them.
 namespace dialogTest
 {
+// JUCE opens the X libraries at run time and closes them at shutdown; kept loaded, the leak checker can
+// still name the library an allocation came from when it reports at exit.
+inline const bool xLibrariesStayLoaded = []
+{
+    for (const char* name :
+         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXrandr.so.2", "libXinerama.so.1", "libXrender.so.1"})
+        dlopen (name, RTLD_LAZY | RTLD_NODELETE);
+    return true;
+}();
+
 // Runs the message loop in short slices until done() holds or about two seconds have passed.
 inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
 {
@@ -33,17 +45,38 @@ inline bool pressKey (juce::Component& c, const juce::KeyPress& key)
     return peer != nullptr && peer->handleKeyPress (key);
 }
 
-// Puts c in its own window and waits until the window is focused and its focus-in has been handled:
-// that first focus-in hands the keyboard focus to the window's component, so it must not arrive later,
-// in the middle of a test.
+// Puts c in its own window and waits until the window's focus has settled on c. Under the bare test
+// display the window's focus-in can arrive late, and JUCE answers it by handing the focus to the window's
+// component, which would pull it out of whatever a test focused meanwhile: so the focus must stay on c
+// for a while before the test goes on.
 inline void showInWindow (juce::Component& c)
 {
     c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     c.setVisible (true);
     c.toFront (true);
     pumpUntil ([&c] { return c.getPeer() != nullptr && c.getPeer()->isFocused(); });
-    pumpMessages();
-    pumpMessages();
+
+    // A window component that does not want the focus leaves it where it is inside the window.
+    if (!c.getWantsKeyboardFocus())
+    {
+        pumpMessages();
+        return;
+    }
+
+    int stableRounds = 0;
+    for (int i = 0; i < 300 && stableRounds < 30; ++i)
+    {
+        if (c.hasKeyboardFocus (true))
+        {
+            ++stableRounds;
+        }
+        else
+        {
+            stableRounds = 0;
+            c.grabKeyboardFocus();
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
 }
 
 // A plain window of the editor's size, standing in for the editor.

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 using Editor = GrovetVantuAudioProcessorEditor;
@@ -39,8 +40,6 @@ struct EditorWindow
         editor = std::make_unique<Editor> (processor);
         editor->setTopLeftPosition (100, 100);
         dialogTest::showInWindow (*editor);
-        editor->grabKeyboardFocus();
-        dialogTest::pumpUntil ([this] { return editor->hasKeyboardFocus (true); });
     }
 
     ~EditorWindow() { close(); }
@@ -233,6 +232,9 @@ TEST (EditorDialogs, NameDialogOpensSelectedAndASecondDialogFromItsResultTakesTh
     name->textEditor.setHighlightedRegion ({0, 13});
     w.type ("Tone");
     EXPECT_EQ (name->textEditor.getText(), "Tone");
+    if (auto* f = juce::Component::getCurrentlyFocusedComponent(); f != &name->textEditor)
+        ADD_FAILURE() << "focus on " << (f ? typeid (*f).name() : "nothing") << " peer focused "
+                      << w.editor->getPeer()->isFocused();
 
     EXPECT_TRUE (w.press (enter));
     ASSERT_EQ (names.size(), 1u);
@@ -405,6 +407,42 @@ TEST (EditorDialogs, CallOutDeletedWhileVisibleReleasesTheHoverLock)
             }))
             << (browser ? "browser" : "state menu");
     }
+}
+
+// After the browser closes, the hover look stays on the button under the mouse and fades out elsewhere.
+TEST (EditorDialogs, HoverCleanUpAfterTheBrowserCloses)
+{
+    EditorWindow w;
+    auto& e = *w.editor;
+    juce::Component menuContent;
+    menuContent.setSize (100, 60);
+
+    BarButton* const buttons[] = {&e.previousPresetButton, &e.presetDisplayButton, &e.nextPresetButton};
+    const auto overNext = e.localPointToGlobal (e.nextPresetButton.getBounds().getCentre());
+    juce::Desktop::setMousePosition (overNext);
+
+    auto box = std::make_unique<juce::CallOutBox> (menuContent, e.presetDisplayButton.getBounds(), &e);
+    box->addComponentListener (&e);
+    e.presetBrowserCallOut = box.get();
+    e.setMenuHoverLock (true);
+    for (auto* b : buttons)
+        b->animateHoverTo (1.0f);
+    ASSERT_TRUE (dialogTest::pumpUntil (
+        [&]
+        {
+            for (auto* b : buttons)
+                if (b->getHoverValue() < 1.0f)
+                    return false;
+            return true;
+        }));
+
+    box.reset();
+    ASSERT_TRUE (dialogTest::pumpUntil (
+        [&]
+        { return e.previousPresetButton.getHoverValue() == 0.0f && e.presetDisplayButton.getHoverValue() == 0.0f; }));
+    EXPECT_EQ (e.nextPresetButton.getHoverValue(), 1.0f);
+    EXPECT_FALSE ((bool)e.nextPresetButton.getProperties()["menuHoverLock"]);
+    juce::Desktop::setMousePosition ({1270, 1015});
 }
 
 TEST (EditorDialogs, UpdateZOrderKeepsTheDialogAboveMenusAndPanels)
