@@ -589,9 +589,9 @@ TEST_F (PresetBrowserEditor, BrowserSitsUnderTheDisplayAndCollapsesFolders)
     // Collapse everything: 7 rows, the call-out shrinks at the same top-left.
     for (const auto* folder : {"Factory", "Bass", "User"})
         clickRow (rowIndex (folder, PresetBrowserItemKind::folderHeader));
-    pumpMessages();
     EXPECT_EQ (browserContent()->getVisibleRows().size(), 7u);
-    EXPECT_EQ (box->getHeight(), 7 * 28 + 8);
+    // The call-out follows its content on a short timer.
+    EXPECT_TRUE (pumpUntil ([box] { return box->getHeight() == 7 * 28 + 8; })) << box->getHeight();
     EXPECT_EQ (box->getPosition(), pin);
     EXPECT_NE (browser(), nullptr) << "a folder click keeps the browser open";
 
@@ -602,7 +602,7 @@ TEST_F (PresetBrowserEditor, BrowserSitsUnderTheDisplayAndCollapsesFolders)
     editor->presetBrowserReopenAtMs = 0;
     ASSERT_TRUE (openBrowser());
     EXPECT_EQ (browserContent()->getVisibleRows().size(), 7u);
-    EXPECT_EQ (browser()->getHeight(), 7 * 28 + 8);
+    EXPECT_TRUE (pumpUntil ([this] { return browser()->getHeight() == 7 * 28 + 8; }));
 
     // A new editor starts expanded.
     closeEditor();
