@@ -307,7 +307,13 @@ void Surface::openSizeMenu()
     menuBox->setVisible (true);
 
     if (!juce::ModalComponentManager::getInstance()->isModal (menuBox.get()))
+    {
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            focused != nullptr && focused != menuBox.get() && !menuBox->isParentOf (focused))
+            focusBeforeMenu = focused;
+
         menuBox->enterModalState (true, nullptr, false);
+    }
 
     menuState = SizeMenuState::opening;
     resizeButton.menuOpen = true;
@@ -340,13 +346,26 @@ void Surface::closeSizeMenu()
 void Surface::finishMenuClose()
 {
     if (menuState == SizeMenuState::closing && menuBox != nullptr)
+    {
         menuBox->exitModalState (0);
+        returnFocusFromMenu();
+    }
+}
+
+// The keys go back to where they were before the menu opened: a dialog of the product editor keeps its
+// Return and Escape, a text field its typing.
+void Surface::returnFocusFromMenu()
+{
+    if (menuBox != nullptr && menuBox->hasKeyboardFocus (true))
+        if (auto* previous = focusBeforeMenu.getComponent(); previous != nullptr && previous->isShowing())
+            previous->grabKeyboardFocus();
 }
 
 void Surface::destroySizeMenu()
 {
     if (menuBox != nullptr)
     {
+        returnFocusFromMenu();
         menuBox->removeComponentListener (this);
         menuBox->setLookAndFeel (nullptr);
         menuBox->exitModalState (0);
@@ -354,6 +373,7 @@ void Surface::destroySizeMenu()
     }
 
     menuBoxRef = nullptr;
+    focusBeforeMenu = nullptr;
     menuBox.reset();
     menu.reset();
 

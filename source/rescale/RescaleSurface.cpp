@@ -93,6 +93,7 @@ Surface::Surface (std::unique_ptr<juce::AudioProcessorEditor> editorToOwn, const
 Surface::~Surface()
 {
     stopTicks();
+    focusBeforeMenu = nullptr; // nothing takes the focus back while the editor is closing
     destroySizeMenu();
     productEditor->removeComponentListener (this);
 }

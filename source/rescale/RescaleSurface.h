@@ -205,6 +205,7 @@ private:
     bool hasPeerAndShows() const;
     int readSettingsPercent() const;
     void writeSettingsPercent (int percent) const;
+    void returnFocusFromMenu();
 
     Environment env;
 
@@ -221,6 +222,8 @@ private:
     std::unique_ptr<Menu> menu;
     std::unique_ptr<MenuBox> menuBox;
     juce::Component::SafePointer<MenuBox> menuBoxRef;
+    // What had the keyboard focus before the open menu took it (such as a dialog of the product editor).
+    juce::Component::SafePointer<juce::Component> focusBeforeMenu;
     int savedPercent = 100;
     int currentPercent = 0;
     int pendingPercent = 0;
