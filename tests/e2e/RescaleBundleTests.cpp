@@ -76,9 +76,9 @@ int settledPercent (int saved, int baseWidth, int baseHeight)
 
 TEST (BundleEditor, OpensAtTheSavedInterfaceSize)
 {
-    // 100 % first: its size is the wrapped editor's own size, the base of the others. With the 512 x 528
-    // product editor, 200 % opens at 1024 x 1056 and settles at 150 %.
-    int baseWidth = 0, baseHeight = 0;
+    // The wrapped product editor is 512 x 528: 75 % is 384 x 396, 150 % is 768 x 792, and 200 % opens at
+    // 1024 x 1056 and settles at 150 %.
+    const int baseWidth = 512, baseHeight = 528;
 
     for (const auto percent : {100, 75, 150, 200})
     {
@@ -92,19 +92,12 @@ TEST (BundleEditor, OpensAtTheSavedInterfaceSize)
         std::unique_ptr<juce::AudioProcessorEditor> view (host.getInstance()->createEditorIfNeeded());
         ASSERT_NE (view, nullptr);
 
-        if (percent == 100)
-        {
-            baseWidth = view->getWidth();
-            baseHeight = view->getHeight();
-            ASSERT_GT (baseWidth, 10);
-            ASSERT_GT (baseHeight, 10);
-        }
-
         // The saved size is asked for first, before the window shows.
         EXPECT_EQ (view->getWidth(), baseWidth * percent / 100);
         EXPECT_EQ (view->getHeight(), baseHeight * percent / 100);
 
         const auto settledAt = settledPercent (percent, baseWidth, baseHeight);
+        EXPECT_EQ (settledAt, percent == 200 ? 150 : percent);
         const auto settledWidth = baseWidth * settledAt / 100;
         const auto settledHeight = baseHeight * settledAt / 100;
 
