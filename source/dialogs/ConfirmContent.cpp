@@ -19,12 +19,7 @@ ConfirmContent::ConfirmContent (const juce::String& title, const juce::String& m
 {
     setUpHeaderLabels (*this, brandLabel, titleLabel, title);
 
-    messageLabel.setFont (makeMontserratFont (16.0f));
-    messageLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    messageLabel.setJustificationType (juce::Justification::centred);
-    messageLabel.setText (message, juce::dontSendNotification);
-    messageLabel.setMouseClickGrabsKeyboardFocus (false);
-    addAndMakeVisible (messageLabel);
+    setUpMessageLabel (*this, messageLabel, message);
 
     setUpDialogButton (*this, okButton, orDefault (okText, "OK").toUpperCase());
     setUpDialogButton (*this, cancelButton, orDefault (cancelText, "CANCEL").toUpperCase());

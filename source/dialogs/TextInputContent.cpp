@@ -19,12 +19,7 @@ TextInputContent::TextInputContent (const juce::String& title, const juce::Strin
 {
     setUpHeaderLabels (*this, brandLabel, titleLabel, title);
 
-    messageLabel.setFont (makeMontserratFont (16.0f));
-    messageLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    messageLabel.setJustificationType (juce::Justification::centred);
-    messageLabel.setText (message, juce::dontSendNotification);
-    messageLabel.setMouseClickGrabsKeyboardFocus (false);
-    addAndMakeVisible (messageLabel);
+    setUpMessageLabel (*this, messageLabel, message);
 
     addAndMakeVisible (textEditor);
     textEditor.setMultiLine (!singleLine, false);

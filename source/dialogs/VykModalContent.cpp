@@ -76,6 +76,16 @@ void setUpHeaderLabels (juce::Component& owner, juce::Label& brand, juce::Label&
     }
 }
 
+void setUpMessageLabel (juce::Component& owner, juce::Label& label, const juce::String& message)
+{
+    label.setFont (makeMontserratFont (16.0f));
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setJustificationType (juce::Justification::centred);
+    label.setText (message, juce::dontSendNotification);
+    label.setMouseClickGrabsKeyboardFocus (false);
+    owner.addAndMakeVisible (label);
+}
+
 void layoutHeader (juce::Label& brand, juce::Label& title, int width, int height, int cap)
 {
     const juce::Rectangle<int> header (12, 6, juce::jmax (0, width - 24),

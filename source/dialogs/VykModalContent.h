@@ -60,6 +60,9 @@ inline const char* const brandText = "Vykasa  |";
 // Sets up a header pair: the brand label (bold) and the title label, light text, centred left.
 void setUpHeaderLabels (juce::Component& owner, juce::Label& brand, juce::Label& title, const juce::String& titleText);
 
+// Sets up the centred white message label of a confirmation or text-input content and adds it to owner.
+void setUpMessageLabel (juce::Component& owner, juce::Label& label, const juce::String& message);
+
 // Places the brand and title labels of a content of size width x height; cap is the header's height limit.
 void layoutHeader (juce::Label& brand, juce::Label& title, int width, int height, int cap);
 

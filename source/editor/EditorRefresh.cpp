@@ -38,12 +38,7 @@ void GrovetVantuAudioProcessorEditor::timerCallback()
 
     if (slotMetaRefreshPending.exchange (false))
     {
-        juce::String a, b;
-        audioProcessor->getSlotPresets (a, b);
-        if (a.isNotEmpty())
-            slotPresetPaths[0] = a;
-        if (b.isNotEmpty())
-            slotPresetPaths[1] = b;
+        takeSlotPresetsFromProcessor();
 
         for (int slot = 0; slot < 2; ++slot)
             cachedSlotDirty[slot] = audioProcessor->slotDirty[slot].load();
@@ -143,12 +138,7 @@ void GrovetVantuAudioProcessorEditor::syncSlotsFromProcessor()
     slotAButton.setSelected (isA);
     slotBButton.setSelected (!isA);
 
-    juce::String a, b;
-    audioProcessor->getSlotPresets (a, b);
-    if (a.isNotEmpty())
-        slotPresetPaths[0] = a;
-    if (b.isNotEmpty())
-        slotPresetPaths[1] = b;
+    takeSlotPresetsFromProcessor();
 
     if (!presetListScanned)
         scanPresets();
@@ -353,4 +343,15 @@ void GrovetVantuAudioProcessorEditor::updateShortcutsButton()
     shortcutsButton.setToggleState (on, juce::dontSendNotification);
     shortcutsButton.setColours (juce::Colour (on ? accentFill : darkFill), juce::Colours::white);
     shortcutsButton.setAccentOutline (false);
+}
+
+// Each non-empty slot reference of the processor replaces the editor's copy; an empty one leaves it.
+void GrovetVantuAudioProcessorEditor::takeSlotPresetsFromProcessor()
+{
+    juce::String a, b;
+    audioProcessor->getSlotPresets (a, b);
+    if (a.isNotEmpty())
+        slotPresetPaths[0] = a;
+    if (b.isNotEmpty())
+        slotPresetPaths[1] = b;
 }

@@ -291,12 +291,7 @@ GrovetVantuAudioProcessorEditor::GrovetVantuAudioProcessorEditor (GrovetVantuAud
         slotBButton.setSelected (!isA);
         activeSlot = isA ? 0 : 1;
 
-        juce::String a, b;
-        processorToEdit.getSlotPresets (a, b);
-        if (a.isNotEmpty())
-            slotPresetPaths[0] = a;
-        if (b.isNotEmpty())
-            slotPresetPaths[1] = b;
+        takeSlotPresetsFromProcessor();
         seenStateCounter = processorToEdit.stateCounter.load();
     }
 

@@ -123,6 +123,7 @@ public:
     void updateLimiterButton();
     void updateShortcutsButton();
     void resolveSlotPresetPath (int slot);
+    void takeSlotPresetsFromProcessor();
 
     //==============================================================================
     // Commands
