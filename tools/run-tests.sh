@@ -14,7 +14,9 @@ build="build-asan"
 # No build type: JUCE compiles quickly without debug information; our own sources carry -g with the sanitizers.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_C_FLAGS="-O1" \
     -DVANTU_SANITIZE=address,undefined -DVANTU_BUILD_TESTS=ON
-cmake --build "$build" -j "$jobs"
+# The test executables and what they load (the VST3 bundle, the offline host); the picture tools are built on
+# request only.
+cmake --build "$build" --target VantuTests VantuE2ETests vantu-host -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -241,8 +241,10 @@ GrovetVantuAudioProcessorEditor::GrovetVantuAudioProcessorEditor (GrovetVantuAud
                          {&mixKnob, &GrovetVantuAudioProcessorEditor::mixLabelController},
                          {&lpfKnob, &GrovetVantuAudioProcessorEditor::lpfLabelController}};
 
-    for (const auto& [knob, member] : controllers)
+    for (const auto& entry : controllers)
     {
+        auto* const knob = entry.first;
+        const auto member = entry.second;
         knob->onDragStart = [this, member]
         {
             if (auto& controller = this->*member)
