@@ -48,7 +48,7 @@ inline bool pressKey (juce::Component& c, const juce::KeyPress& key)
 // Puts c in its own window and waits until the window's focus has settled on c. Under the bare test
 // display the window's focus-in can arrive late, and JUCE answers it by handing the focus to the window's
 // component, which would pull it out of whatever a test focused meanwhile: so the focus must stay on c
-// for a while before the test goes on.
+// for a while (longer on a busy machine, where the display server answers late) before the test goes on.
 inline void showInWindow (juce::Component& c)
 {
     c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
@@ -64,7 +64,7 @@ inline void showInWindow (juce::Component& c)
     }
 
     int stableRounds = 0;
-    for (int i = 0; i < 300 && stableRounds < 30; ++i)
+    for (int i = 0; i < 800 && stableRounds < 80; ++i)
     {
         if (c.hasKeyboardFocus (true))
         {
