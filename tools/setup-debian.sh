@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache git
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils libxtst-dev
     clang libclang-rt-14-dev
 )
 

@@ -46,20 +46,24 @@ void GrovetVantuAudioProcessorEditor::addSmallKnobLabel (juce::Label& label, con
     label.setInterceptsMouseClicks (false, false);
 }
 
+// Range, value and text for a knob whose parameter is missing; the attachment replaces all of them when the
+// parameter exists. The value is set without notification: a host can build the editor off JUCE's message
+// thread, where the attachment's first value arrives later than the knob's own notification would, and the
+// attachment would then send the fallback value to the parameter as an edit.
 void GrovetVantuAudioProcessorEditor::configureSmallKnobFallback (InteractiveSlider& knob,
                                                                   const juce::String& parameterId)
 {
     if (parameterId == ParameterIds::globalMix)
     {
         knob.setRange (0.0, 100.0, 0.01);
-        knob.setValue (100.0, juce::sendNotificationAsync);
+        knob.setValue (100.0, juce::dontSendNotification);
         return;
     }
 
     const bool isHighPass = parameterId == ParameterIds::hpfHz;
     knob.setRange (isHighPass ? 0.0 : 10.0, isHighPass ? 20000.0 : 20001.0, 1.0);
     knob.setSkewFactorFromMidPoint (1000.0);
-    knob.setValue (isHighPass ? 0.0 : 20001.0, juce::sendNotificationAsync);
+    knob.setValue (isHighPass ? 0.0 : 20001.0, juce::dontSendNotification);
     knob.textFromValueFunction = isHighPass ? hpfFallbackText : lpfFallbackText;
 }
 

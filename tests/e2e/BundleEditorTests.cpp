@@ -1,9 +1,6 @@
-#include "OfflineHost.h"
+#include "HostSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -12,7 +9,7 @@ const juce::File editorBundle{VANTU_VST3_BUNDLE};
 void pump (int rounds)
 {
     for (int i = 0; i < rounds; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        hostSupport::pumpFor (5);
 }
 } // namespace
 
@@ -26,22 +23,7 @@ TEST (BundleEditor, OpensAtItsSizeAndClosesCleanlyWhileAudioRuns)
     auto* instance = host.getInstance();
     ASSERT_TRUE (instance->hasEditor());
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
-    std::thread audio (
-        [&]
-        {
-            auto buffer = OfflineHost::makeTestSignal (48000.0, 0.1, 2);
-            juce::AudioBuffer<float> block (2, 256);
-            juce::MidiBuffer midi;
-            while (!stop.load())
-            {
-                for (int c = 0; c < 2; ++c)
-                    block.copyFrom (c, 0, buffer, c, 0, 256);
-                instance->processBlock (block, midi);
-                blocks.fetch_add (1);
-            }
-        });
+    hostSupport::AudioThread audio (*instance);
 
     for (int i = 0; i < 20; ++i)
     {
@@ -61,7 +43,5 @@ TEST (BundleEditor, OpensAtItsSizeAndClosesCleanlyWhileAudioRuns)
         pump (1);
     }
 
-    stop = true;
-    audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    EXPECT_GT (audio.blocksProcessed(), 0);
 }

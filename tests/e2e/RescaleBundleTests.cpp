@@ -1,4 +1,4 @@
-#include "OfflineHost.h"
+#include "HostSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,9 @@ namespace
 {
 const juce::File bundle{VANTU_VST3_BUNDLE};
 
+using hostSupport::HostWindow;
+using hostSupport::pumpUntil;
+
 juce::File settingsFile()
 {
     const auto* configHome = std::getenv ("XDG_CONFIG_HOME");
@@ -24,42 +27,6 @@ juce::String settingsText (int percent)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"percent\" val=\"" +
            juce::String (percent) + "\"/>\n</PROPERTIES>\n";
-}
-
-// The host's window: follows the plug-in view's size, as a host follows its resize requests.
-struct HostWindow : juce::Component
-{
-    explicit HostWindow (juce::Component& viewToHold) : view (viewToHold)
-    {
-        setOpaque (true);
-        addAndMakeVisible (view);
-        setBounds (10, 10, juce::jmax (10, view.getWidth()), juce::jmax (10, view.getHeight()));
-        addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { removeFromDesktop(); }
-
-    void childBoundsChanged (juce::Component* c) override
-    {
-        if (c == &view)
-            setSize (view.getWidth(), view.getHeight());
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-
-    juce::Component& view;
-};
-
-bool pumpUntil (const std::function<bool()>& done, int maxMs = 8000)
-{
-    for (int waited = 0; waited < maxMs; waited += 20)
-    {
-        if (done())
-            return true;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-    return done();
 }
 } // namespace
 
