@@ -6,6 +6,52 @@ namespace XmlInput
 {
 namespace
 {
+// The byte ranges of well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). JUCE's
+// decoder reads an overlong form or a stray continuation byte as an ASCII character ("C0 BC" and "BC" both
+// read as '<'), so the scanner below, which looks at bytes, only sees the characters the parser will see
+// when every sequence is well-formed.
+bool isWellFormedUtf8 (const unsigned char* p, const unsigned char* end) noexcept
+{
+    while (p < end)
+    {
+        const auto lead = *p++;
+
+        if (lead < 0x80)
+            continue;
+
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the first continuation byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead == 0xe0)
+            extra = 2, low = 0xa0;
+        else if (lead == 0xed)
+            extra = 2, high = 0x9f;
+        else if (lead >= 0xe1 && lead <= 0xef)
+            extra = 2;
+        else if (lead == 0xf0)
+            extra = 3, low = 0x90;
+        else if (lead == 0xf4)
+            extra = 3, high = 0x8f;
+        else if (lead >= 0xf1 && lead <= 0xf3)
+            extra = 3;
+        else
+            return false; // a continuation byte without a lead, an overlong lead (C0, C1) or F5 to FF
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+        p += extra;
+    }
+
+    return true;
+}
+
 // A strict reader of the subset of XML the plug-in reads and writes. Whatever it accepts, JUCE's parser
 // reads with the same structure, so the nesting depth it counts is the depth JUCE will recurse to.
 // JUCE's parser is lenient (it skips comments and processing instructions between attributes, carries on
@@ -15,7 +61,7 @@ class StrictScanner
 {
 public:
     StrictScanner (const char* start, const char* endOfText, int maxDepthAllowed) noexcept
-        : p (start), end (endOfText), maxDepth (maxDepthAllowed)
+        : p (start), end (endOfText), maxDepth (juce::jlimit (0, maxNestingDepth, maxDepthAllowed))
     {
     }
 
@@ -52,10 +98,17 @@ public:
     }
 
 private:
+    struct Name
+    {
+        const char* start;
+        size_t length;
+    };
+
     const char* p;
     const char* const end;
     const int maxDepth;
     int depth = 0;
+    Name openNames[maxNestingDepth]{}; // the names of the open elements, outermost first
 
     static bool isNameChar (char c) noexcept
     {
@@ -145,12 +198,14 @@ private:
 
         ++p;
         int digits = 0;
+        juce::int64 code = 0;
 
         if (p < end && (*p == 'x' || *p == 'X'))
         {
             ++p;
             while (p < end && isHexDigit (*p) && digits <= 8)
             {
+                code = code * 16 + juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (*p));
                 ++p;
                 ++digits;
             }
@@ -162,6 +217,7 @@ private:
         {
             while (p < end && *p >= '0' && *p <= '9' && digits <= 12)
             {
+                code = code * 10 + (*p - '0');
                 ++p;
                 ++digits;
             }
@@ -174,15 +230,20 @@ private:
             return false;
 
         ++p;
-        return true;
+
+        // The reference must name a character: not zero, not a surrogate, not beyond U+10FFFF.
+        return code > 0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
     }
 
     // p is at '<' of a start tag. Reads the tag and its attributes; opens a level unless it is empty.
     bool scanStartTag() noexcept
     {
         ++p;
+        const auto* nameStart = p;
         if (!scanName())
             return false;
+
+        const Name name{nameStart, static_cast<size_t> (p - nameStart)};
 
         for (;;)
         {
@@ -200,7 +261,11 @@ private:
             if (*p == '>')
             {
                 ++p;
-                return ++depth <= maxDepth;
+                if (depth >= maxDepth)
+                    return false;
+
+                openNames[depth++] = name;
+                return true;
             }
 
             if (!scanName())
@@ -276,8 +341,16 @@ private:
             else if (startsWith ("</"))
             {
                 p += 2;
+                const auto* nameStart = p;
                 if (!scanName())
                     return false;
+
+                // An end tag closes the innermost open element and names it exactly.
+                const auto& open = openNames[depth - 1];
+                if (static_cast<size_t> (p - nameStart) != open.length ||
+                    std::memcmp (nameStart, open.start, open.length) != 0)
+                    return false;
+
                 skipWhiteSpace();
                 if (p >= end || *p != '>')
                     return false;
@@ -309,6 +382,9 @@ bool isSafeToParse (const char* utf8, size_t numBytes, int maxDepth) noexcept
     // The parser stops at the first zero as well.
     const auto* zero = static_cast<const char*> (std::memchr (utf8, 0, numBytes));
     const auto* end = zero != nullptr ? zero : utf8 + numBytes;
+
+    if (!isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (utf8), reinterpret_cast<const unsigned char*> (end)))
+        return false;
 
     return StrictScanner (utf8, end, maxDepth).scanDocument();
 }
@@ -348,10 +424,7 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t numBytes
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, length));
     const auto textLength = zero != nullptr ? static_cast<size_t> (zero - text) : length;
 
-    if (textLength == 0 || !juce::CharPointer_UTF8::isValidString (text, static_cast<int> (textLength)))
-        return {};
-
-    if (!isSafeToParse (text, textLength))
+    if (textLength == 0 || !isSafeToParse (text, textLength))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (textLength)));

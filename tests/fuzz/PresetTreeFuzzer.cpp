@@ -7,17 +7,19 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Any bytes as the text of a preset file, read the way a preset load reads it: parse (with the nesting
-// check), validate, normalise. A tree that passes must come out complete, finite and within range.
+// Any bytes as the text of a preset file, read the way a preset load reads it: decode as a file read does,
+// parse (with the check in front of the parser), validate, normalise. A tree that passes must come out
+// complete, finite and within range.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     auto& apvts = fuzzSupport::processor().apvts;
 
-    const auto* text = reinterpret_cast<const char*> (data);
-    if (size > 0x7fffffff || !juce::CharPointer_UTF8::isValidString (text, static_cast<int> (size)))
+    if (size > 0x7fffffff)
         return 0;
 
-    const auto xml = XmlInput::parseText (juce::String::fromUTF8 (text, static_cast<int> (size)));
+    // The text as a file read gives it (UTF-8 kept as it is, byte-order marks honoured, other bytes read
+    // as Windows-1252).
+    const auto xml = XmlInput::parseText (juce::String::createStringFromData (data, static_cast<int> (size)));
     if (xml == nullptr || !ParameterTree::validatePresetXml (*xml, apvts))
         return 0;
 

@@ -79,12 +79,8 @@ TEST (FuzzCorpus, PresetTreesComeOutCompleteAndInRange)
         juce::MemoryBlock data;
         ASSERT_TRUE (file.loadFileAsData (data));
 
-        const auto* text = static_cast<const char*> (data.getData());
-        const auto size = static_cast<int> (data.getSize());
-        if (!juce::CharPointer_UTF8::isValidString (text, size))
-            continue;
-
-        auto xml = XmlInput::parseText (juce::String::fromUTF8 (text, size));
+        auto xml = XmlInput::parseText (
+            juce::String::createStringFromData (data.getData(), static_cast<int> (data.getSize())));
         if (xml == nullptr || !ParameterTree::validatePresetXml (*xml, p.apvts))
             continue;
 

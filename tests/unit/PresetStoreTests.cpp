@@ -588,6 +588,66 @@ TEST_F (PresetStoreTest, DamagedOrHostileFilesChangeNothing)
     EXPECT_FALSE (processor->stateBusy.isBusy());
 }
 
+// Preset files are read as JUCE's parser reads them: bytes that are not well-formed UTF-8 (an overlong '<'
+// here, which the parser would take for markup and never return from) are refused and the file stays as it
+// is; raw UTF-8 and character references in a file, and names in any script, load as before.
+TEST_F (PresetStoreTest, OutsideTextIsCheckedAsTheParserReadsIt)
+{
+    const std::string overlongPi = "\xc0\xbc?pi?>";
+    const std::string hostile[] = {
+        "<VAx><xx><x>\xc4\x87\xc0\xbcx>></x>\"?>></u>>->></x><?<?>8\"?>\"?>",
+        presetText (param ("vantuDrive", "9.0")).replace ("</VANTUParamsV1>", "").toStdString() + overlongPi +
+            "</VANTUParamsV1>\n",
+        presetText (param ("vantuDrive", "9.0") + "</PARAM>").toStdString(),
+    };
+
+    const auto before = liveStateXml();
+    loaded.clear();
+    const auto file = root.getChildFile ("User/bad.vyk");
+    for (const auto& bytes : hostile)
+    {
+        SCOPED_TRACE (bytes);
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_FALSE (store->loadPresetFile (file));
+        EXPECT_EQ (liveStateXml(), before);
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, juce::MemoryBlock (bytes.data(), bytes.size()));
+    }
+    EXPECT_TRUE (loaded.isEmpty());
+
+    const auto withUnicode = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<!-- \xc3\x9c"
+                             "berdrive, \xe6\x97\xa5\xe6\x9c\xac -->\n"
+                             "<VANTUParamsV1 filterOffSentinelsVersion=\"1\" note=\"Cr\xc3\xa8me &#x65E5;\">\n" +
+                             param ("vantuDrive", "6.5").toStdString() + "</VANTUParamsV1>\n";
+    const auto good = root.getChildFile ("User/good.vyk");
+    ASSERT_TRUE (good.replaceWithData (withUnicode.data(), withUnicode.size()));
+    EXPECT_TRUE (store->loadPresetFile (good));
+    EXPECT_FLOAT_EQ (plain ("vantuDrive"), 6.5f);
+
+    for (const auto* utf8 : {"Cr\xc3\xa8me Br\xc3\xbbl\xc3\xa9"
+                             "e",
+                             "\xc3\x9c"
+                             "berdrive",
+                             "\xe6\x97\xa5\xe6\x9c\xac"})
+    {
+        const auto name = juce::String::fromUTF8 (utf8);
+        SCOPED_TRACE (name);
+        setPlain ("vantuDrive", 3.0f);
+        juce::String reference;
+        ASSERT_EQ (store->saveUserPreset (name, reference).code, 0);
+        EXPECT_EQ (reference, "User/" + name);
+
+        setPlain ("vantuDrive", 8.0f);
+        loaded.clear();
+        EXPECT_TRUE (store->loadPresetFile (store->resolvePresetFile (reference)));
+        EXPECT_FLOAT_EQ (plain ("vantuDrive"), 3.0f);
+        EXPECT_EQ (loaded, juce::StringArray (reference));
+    }
+}
+
 TEST_F (PresetStoreTest, NoUsableApplicationDataFolderMeansNoFolders)
 {
     setenv ("XDG_CONFIG_HOME", "relative/path", 1);

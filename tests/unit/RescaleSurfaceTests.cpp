@@ -130,6 +130,15 @@ TEST_F (RescaleSizes, StartSizeFromTheSettingsFile)
          "<!DOCTYPE PROPERTIES [<!ENTITY p \"150\">]><PROPERTIES><VALUE name=\"percent\" val=\"&p;\"/></PROPERTIES>",
          100},
         {"binary form", "PROP\x01\x00\x00\x00", 100},
+        // An overlong '<' that JUCE's parser reads as markup: a processing instruction it never returns from.
+        {"overlong markup",
+         juce::String::fromUTF8 ("<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"percent\" "
+                                 "val=\"150\"/>\xc0\xbc?hang?></PROPERTIES>"),
+         100},
+        {"raw UTF-8 and references",
+         rescaleTest::settingsText ("150", juce::String::fromUTF8 ("  <VALUE name=\"note\" val=\"\xc3\x9c"
+                                                                   "berdrive &#x65E5;\"/>\n")),
+         150},
     };
 
     for (const auto& c : cases)
