@@ -582,6 +582,44 @@ TEST_F (PresetBrowserEditor, AFolderInTheWayOfASaveStaysAndTheSaveFails)
     EXPECT_EQ (activeReference(), "Factory/Default");
 }
 
+// Two user presets whose names differ only in case (the file system keeps both): ">" and "<" visit every
+// preset once on the way round the list.
+TEST_F (PresetBrowserEditor, SteppingVisitsPresetsWhoseNamesDifferOnlyInCase)
+{
+    closeEditor();
+    ASSERT_TRUE (root.getChildFile ("User/Broken.vyk").deleteFile()); // a preset that cannot load stops a walk
+    ASSERT_TRUE (presetFixture::write (root.getChildFile ("User/Lead.vyk"), presetFixture::presetXml (1.5, 0.0)));
+    ASSERT_TRUE (presetFixture::write (root.getChildFile ("User/lead.vyk"), presetFixture::presetXml (8.5, 0.0)));
+    openEditor();
+    load ("User/lead");
+
+    juce::StringArray listed;
+    for (const auto& entry : editor->presetList)
+        listed.add (entry.path);
+    ASSERT_TRUE (listed.contains ("User/Lead") && listed.contains ("User/lead"));
+    listed.sort (false);
+
+    for (auto* button : {&editor->nextPresetButton, &editor->previousPresetButton})
+    {
+        juce::StringArray visited;
+        for (int i = 0; i < listed.size(); ++i)
+        {
+            clickThroughWindow (*button);
+            ASSERT_EQ (openDialogTitle(), "") << "a preset failed to load";
+            visited.add (activeReference());
+            if (activeReference() == "User/Lead" || activeReference() == "User/lead")
+            {
+                EXPECT_FLOAT_EQ (plain ("vantuDrive"), activeReference() == "User/Lead" ? 1.5f : 8.5f);
+            }
+        }
+
+        EXPECT_EQ (visited[visited.size() - 1], "User/lead") << "back where the walk started";
+        visited.sort (false);
+        EXPECT_EQ (visited.joinIntoString (", "), listed.joinIntoString (", "))
+            << (button == &editor->nextPresetButton ? ">" : "<");
+    }
+}
+
 // Names that start with "~" are ordinary preset names: saved, loaded, stepped to and deleted inside the
 // preset folder, with nothing read or written at the home folder or anywhere else.
 TEST_F (PresetBrowserEditor, PresetsWhoseNamesStartWithTilde)
