@@ -97,7 +97,9 @@ void onSavePresetNameEntered (const juce::WeakReference<juce::Component>& weakEd
     if (editor->presetStore == nullptr)
         return;
 
-    if (editor->presetStore->userFolder.getChildFile (name + ".vyk").existsAsFile())
+    // Asked about exactly the file the save would replace. A folder in its place is not a preset to
+    // overwrite: the save reports that it could not replace it.
+    if (editor->presetStore->userPresetFile (name).existsAsFile())
     {
         const PresetOverwriteRequest request{weakEditor, name};
         editor->showConfirmDialog ("Overwrite Preset", "\"" + name + "\" already exists. Overwrite it?", "OVERWRITE",

@@ -55,6 +55,11 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
     if (closing)
         return true;
 
+    // Tab and Shift+Tab would move the keyboard focus out of the dialog to the editor behind the dim,
+    // where nothing answers the keys any more. A dialog has nothing else to move the focus to: they stay.
+    if (key.isKeyCode (juce::KeyPress::tabKey))
+        return true;
+
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {
         closeWithResult (0);

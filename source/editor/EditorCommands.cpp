@@ -262,15 +262,20 @@ void GrovetVantuAudioProcessorEditor::buttonClicked (juce::Button* button)
         if (current.isEmpty())
             current = presetList.front().path;
 
-        int index = -1;
-        for (size_t i = 0; i < presetList.size(); ++i)
+        // The exact reference wins: two presets whose names differ only in case can both exist, and
+        // matching the current one ignoring case would find the other one. Without an exact match, a
+        // reference spelled in another case still counts as its preset.
+        const auto findIndex = [this, &current] (bool ignoreCase)
         {
-            if (presetList[i].path.compareIgnoreCase (current) == 0)
-            {
-                index = static_cast<int> (i);
-                break;
-            }
-        }
+            for (size_t i = 0; i < presetList.size(); ++i)
+                if (ignoreCase ? presetList[i].path.equalsIgnoreCase (current) : presetList[i].path == current)
+                    return static_cast<int> (i);
+            return -1;
+        };
+
+        int index = findIndex (false);
+        if (index < 0)
+            index = findIndex (true);
 
         const int n = static_cast<int> (presetList.size());
         const int step = button == &nextPresetButton ? 1 : -1;

@@ -501,9 +501,11 @@ void GrovetVantuAudioProcessorEditor::updateZOrder()
     if (auto* dialog = currentDialog.get())
     {
         dialog->setBounds (0, 0, getWidth(), getHeight());
-        // Raised without taking the focus: a refresh must not pull the focus out of a dialog's text field.
+        // Raised without taking the focus: a refresh must not pull the focus out of a dialog's text field,
+        // nor out of a modal box above the dialog (the interface-size menu), which gives the focus back to
+        // where it was in the dialog when it closes.
         dialog->toFront (false);
-        if (!dialog->hasKeyboardFocus (true))
+        if (!dialog->hasKeyboardFocus (true) && !dialog->isCurrentlyBlockedByAnotherModalComponent())
             dialog->grabKeyboardFocus();
     }
 }

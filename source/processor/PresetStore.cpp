@@ -21,11 +21,34 @@ juce::String normaliseReference (const juce::String& reference)
     return ref;
 }
 
-// Part of a reference that may name a folder or file below the root: not empty, not "." or "..", and
-// not starting with "~" (which the file layer would take as the home folder).
+// Part of a reference that may name a folder or file below the root: not empty, not "." or "..".
 bool isUsableSegment (const juce::String& segment)
 {
-    return segment.isNotEmpty() && segment != "." && segment != ".." && !segment.startsWithChar ('~');
+    return segment.isNotEmpty() && segment != "." && segment != "..";
+}
+
+// The item called name inside folder. juce::File::getChildFile would read a name that starts with "~" as
+// the home folder (or another user's); here it is an ordinary name. The name holds no separator.
+juce::File childNamed (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
+}
+
+// A file that does not exist yet beside target, for writing target's new content before it replaces
+// target. Named as JUCE names a temporary sibling, but built without getChildFile (see childNamed), so a
+// target whose name starts with "~" gets its temporary file in its own folder too.
+juce::File temporarySiblingOf (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    const auto stem = target.getFileNameWithoutExtension() + "_temp";
+    const auto extension = target.getFileExtension();
+
+    for (auto& random = juce::Random::getSystemRandom();;)
+    {
+        const auto candidate = childNamed (folder, stem + juce::String::toHexString (random.nextInt()) + extension);
+        if (!candidate.exists())
+            return candidate;
+    }
 }
 
 juce::String truncateToUtf8Bytes (const juce::String& text, int maxBytes)
@@ -70,12 +93,19 @@ bool isReservedDeviceName (const juce::String& name)
     return false;
 }
 
-// Drops trailing dots and spaces; the name may become empty.
-juce::String withoutTrailingDots (juce::String name)
+// Drops trailing dots and spaces, and the extension in any letter case, until none is left at the end;
+// the name may become empty.
+juce::String withoutTrailingDotsOrExtension (juce::String name)
 {
-    while (name.endsWithChar ('.') || name.endsWithChar (' '))
-        name = name.dropLastCharacters (1).trim();
-    return name;
+    for (;;)
+    {
+        if (name.endsWithChar ('.') || name.endsWithChar (' '))
+            name = name.dropLastCharacters (1).trim();
+        else if (name.endsWithIgnoreCase (presetExtension))
+            name = name.dropLastCharacters (presetExtension.length()).trim();
+        else
+            return name;
+    }
 }
 
 class ParamIdOrder
@@ -124,16 +154,19 @@ juce::String sanitisePresetName (const juce::String& name)
         cleaned += juce::String::charToString (c);
     }
 
-    cleaned = withoutTrailingDots (cleaned.trim());
+    // What the character replacement or a cut leaves at the end can be the extension again ("Keep.vyk?",
+    // "Keep.vyk."): it goes as well, so the name never ends in it and names the file the save writes.
+    cleaned = withoutTrailingDotsOrExtension (cleaned.trim());
     if (cleaned.isEmpty())
         return {};
 
     if (cleaned.length() > 64)
-        cleaned = cleaned.substring (0, 64).trimEnd();
+        cleaned = withoutTrailingDotsOrExtension (cleaned.substring (0, 64).trimEnd());
 
     // Keep the file name and its temporary sibling within the file system's 255-byte limit.
     if ((int)cleaned.getNumBytesAsUTF8() > PresetStore::maxPresetNameBytes)
-        cleaned = withoutTrailingDots (truncateToUtf8Bytes (cleaned, PresetStore::maxPresetNameBytes).trimEnd());
+        cleaned =
+            withoutTrailingDotsOrExtension (truncateToUtf8Bytes (cleaned, PresetStore::maxPresetNameBytes).trimEnd());
 
     if (cleaned.isEmpty() || cleaned == "." || cleaned == ".." || isReservedDeviceName (cleaned))
         return {};
@@ -194,14 +227,14 @@ juce::File PresetStore::resolvePresetFile (const juce::String& reference) const
     juce::File file;
     if (segments.size() == 1)
     {
-        const auto inUser = userFolder.getChildFile (ref + presetExtension);
-        file = inUser.existsAsFile() ? inUser : presetRoot.getChildFile (ref + presetExtension);
+        const auto inUser = childNamed (userFolder, ref + presetExtension);
+        file = inUser.existsAsFile() ? inUser : childNamed (presetRoot, ref + presetExtension);
     }
     else
     {
         file = presetRoot;
         for (int i = 0; i < segments.size(); ++i)
-            file = file.getChildFile (i == segments.size() - 1 ? segments[i] + presetExtension : segments[i]);
+            file = childNamed (file, i == segments.size() - 1 ? segments[i] + presetExtension : segments[i]);
     }
 
     return file.isAChildOf (presetRoot) ? file : juce::File();
@@ -289,13 +322,17 @@ PresetResult PresetStore::preparePresetTarget (const juce::File& target) const
 
 PresetResult PresetStore::writePresetFile (const juce::File& target) const
 {
-    if (parameterState == nullptr || presetRoot == juce::File() || !target.isAChildOf (presetRoot) ||
-        target.isDirectory())
+    if (parameterState == nullptr || presetRoot == juce::File() || !target.isAChildOf (presetRoot))
         return makePresetResult (1, "Invalid user preset path.");
 
     auto prepared = preparePresetTarget (target);
     if (!prepared.wasOk())
         return prepared;
+
+    // A folder where the file would go is never replaced (nor removed): the write fails as any write
+    // that cannot replace its target, before a temporary file is made for nothing.
+    if (target.isDirectory())
+        return makePresetResult (6, "Failed to replace preset target with temporary file.");
 
     auto copy = parameterState->copyState();
     copy.removeProperty (ParameterTree::isStateAProperty, nullptr);
@@ -310,7 +347,7 @@ PresetResult PresetStore::writePresetFile (const juce::File& target) const
     if (xml == nullptr)
         return makePresetResult (7, "Could not serialise preset state.");
 
-    juce::TemporaryFile temp (target);
+    juce::TemporaryFile temp (target, temporarySiblingOf (target));
     {
         juce::FileOutputStream out (temp.getFile(), 32768);
         if (!out.openedOk())
@@ -328,16 +365,12 @@ PresetResult PresetStore::writePresetFile (const juce::File& target) const
     return makePresetResult (0);
 }
 
-PresetResult PresetStore::saveUserPreset (const juce::String& name, juce::String& reference) const
+juce::File PresetStore::userPresetTarget (const juce::String& name, juce::String& reference) const
 {
     reference.clear();
-
     auto trimmed = name.trim();
-    if (trimmed.isEmpty())
-        return makePresetResult (1, "Preset name cannot be empty.");
-
-    if (trimmed.startsWithIgnoreCase ("Factory/"))
-        return makePresetResult (1, "Cannot save into Factory.");
+    if (trimmed.isEmpty() || userFolder == juce::File())
+        return {};
 
     // A leaf too long for the file system (with room for the temporary sibling) is shortened.
     auto leaf = normaliseReference (trimmed).fromLastOccurrenceOf ("/", false, false);
@@ -351,7 +384,33 @@ PresetResult PresetStore::saveUserPreset (const juce::String& name, juce::String
 
     const auto candidate = "User/" + trimmed;
     const auto file = resolvePresetFile (candidate);
-    if (file.getFullPathName().isEmpty() || userFolder == juce::File() || !file.isAChildOf (userFolder))
+    if (file.getFullPathName().isEmpty() || !file.isAChildOf (userFolder))
+        return {};
+
+    reference = candidate;
+    return file;
+}
+
+juce::File PresetStore::userPresetFile (const juce::String& name) const
+{
+    juce::String reference;
+    return userPresetTarget (name, reference);
+}
+
+PresetResult PresetStore::saveUserPreset (const juce::String& name, juce::String& reference) const
+{
+    reference.clear();
+
+    auto trimmed = name.trim();
+    if (trimmed.isEmpty())
+        return makePresetResult (1, "Preset name cannot be empty.");
+
+    if (trimmed.startsWithIgnoreCase ("Factory/"))
+        return makePresetResult (1, "Cannot save into Factory.");
+
+    juce::String candidate;
+    const auto file = userPresetTarget (trimmed, candidate);
+    if (file == juce::File())
         return makePresetResult (1, "Invalid user preset path.");
 
     auto written = writePresetFile (file);

@@ -19,19 +19,20 @@ struct PresetResult
 PresetResult makePresetResult (int code, const juce::String& message = {});
 
 // Cleans a name typed by the user for a new preset file: control characters and the characters that
-// file systems forbid become spaces, white space is collapsed, trailing dots go, the length is limited
-// (64 characters, and few enough UTF-8 bytes that the file and its temporary sibling stay within the
-// file system's name limit), reserved device names are refused. Returns an empty String when the name
-// cannot be used.
+// file systems forbid become spaces, white space is collapsed, trailing dots and the ".vyk" extension (in
+// any letter case) go until the name ends in neither, the length is limited (64 characters, and few
+// enough UTF-8 bytes that the file and its temporary sibling stay within the file system's name limit),
+// reserved device names are refused. Returns an empty String when the name cannot be used.
 juce::String sanitisePresetName (const juce::String& name);
 
 // The plug-in's presets on disk: the folders "Factory" and "User" under the preset root, preset
 // references ("Factory/Default", "User/My Tone") and files, loading a preset into the live parameter
 // state and writing the live state into a preset file. Message thread only.
 //
-// Nothing here reads, writes or deletes outside the preset root: a reference that is absolute, starts
-// with "~" or holds "." or ".." parts resolves to no file, and loads and writes refuse files outside the
-// root. A user preset is only ever written inside the "User" folder.
+// Nothing here reads, writes or deletes outside the preset root: a reference that is absolute or holds
+// "." or ".." parts resolves to no file, and loads and writes refuse files outside the root. A leading
+// "~" is an ordinary character of a name (never the home folder). A user preset is only ever written
+// inside the "User" folder.
 class PresetStore
 {
 public:
@@ -64,6 +65,10 @@ public:
     // is left empty.
     PresetResult saveUserPreset (const juce::String& name, juce::String& reference) const;
 
+    // The file that saveUserPreset writes (and replaces, when it exists) for the name, or an empty File
+    // when the name cannot be saved there.
+    juce::File userPresetFile (const juce::String& name) const;
+
     // For callers that recover from an exception thrown during a load. The load raises the busy flag
     // through a scope that lowers it on every way out, so there is never anything left to clear.
     void clearBusyFlag() noexcept {}
@@ -80,6 +85,9 @@ public:
     static constexpr int maxPresetNameBytes = 255 - 4 - 5 - 8 - 1;
 
 private:
+    // The file saveUserPreset writes for the name and, through reference, the reference it then has.
+    juce::File userPresetTarget (const juce::String& name, juce::String& reference) const;
+
     HoldCallback holdCallback;
     PresetLoadedCallback onPresetLoaded;
 

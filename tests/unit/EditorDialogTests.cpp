@@ -5,6 +5,7 @@
 #include "dialogs/TextInputContent.h"
 #include "editor/GrovetVantuAudioProcessorEditor.h"
 #include "processor/GrovetVantuAudioProcessor.h"
+#include "processor/PresetStore.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ namespace
 {
 const juce::KeyPress escape (juce::KeyPress::escapeKey);
 const juce::KeyPress enter (juce::KeyPress::returnKey);
+const juce::KeyPress tab (juce::KeyPress::tabKey, {}, '\t');
+const juce::KeyPress shiftTab (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, '\t');
 
 juce::KeyPress letter (char c)
 {
@@ -340,6 +343,78 @@ TEST (EditorDialogs, RefreshThatMarksAChangeKeepsFocusInTheNameField)
     EXPECT_EQ (name->textEditor.getText(), "abcp");
     EXPECT_TRUE (w.processor.isStateA.load());
     EXPECT_EQ (w.editor->openDialogCount.load(), 1);
+}
+
+// Tab and Shift+Tab in the name dialog: the keys stay in the text field, no character is added, and
+// Return still saves the typed name.
+TEST (EditorDialogs, TabKeepsTheKeysInTheNameDialog)
+{
+    EditorWindow w;
+    auto* store = w.editor->presetStore;
+    ASSERT_NE (store, nullptr);
+
+    w.editor->showSavePresetDialog();
+    auto* host = w.current();
+    auto* name = w.content<PresetNameContent> (host);
+    ASSERT_NE (name, nullptr);
+    ASSERT_TRUE (w.focusArrived (name->textEditor));
+    w.finishFades();
+    dialogTest::pumpMessages(); // what the dialog posted while opening arrives before the first key
+
+    w.type ("Ab");
+    EXPECT_TRUE (w.press (tab));
+    EXPECT_TRUE (name->textEditor.hasKeyboardFocus (false));
+    w.type ("Cd");
+    EXPECT_TRUE (w.press (shiftTab));
+    EXPECT_TRUE (name->textEditor.hasKeyboardFocus (false));
+    w.type ("Ef");
+    EXPECT_EQ (name->textEditor.getText(), "AbCdEf");
+
+    EXPECT_TRUE (w.press (enter));
+    w.finishFades();
+    EXPECT_TRUE (store->userFolder.getChildFile ("AbCdEf.vyk").existsAsFile());
+    EXPECT_EQ (w.editor->slotPresetPaths[0], "User/AbCdEf");
+    EXPECT_EQ (w.editor->openDialogCount.load(), 0);
+}
+
+// Tab and Shift+Tab in a confirmation: its keys still answer it afterwards.
+TEST (EditorDialogs, TabKeepsTheKeysInAConfirmation)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::KeyPress> tabs;
+        juce::KeyPress answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {"tab, return", {tab}, enter, 1},
+        {"tab, escape", {tab}, escape, 0},
+        {"shift+tab, return", {shiftTab}, enter, 1},
+        {"tab three times, shift+tab, escape", {tab, tab, tab, shiftTab}, escape, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorWindow w;
+        std::vector<int> results;
+        w.editor->showConfirmDialog ("Delete Preset", "Delete \"Crunch\"?", "Delete", "Cancel",
+                                     [&] (int r) { results.push_back (r); });
+        auto* host = w.current();
+        ASSERT_NE (host, nullptr) << c.name;
+        ASSERT_TRUE (w.focusArrived (*host)) << c.name;
+        w.finishFades();
+
+        for (const auto& key : c.tabs)
+        {
+            EXPECT_TRUE (w.press (key)) << c.name;
+            EXPECT_TRUE (host->hasKeyboardFocus (true)) << c.name;
+        }
+
+        EXPECT_TRUE (w.press (c.answer)) << c.name;
+        EXPECT_EQ (results, std::vector<int> ({c.expected})) << c.name;
+        EXPECT_TRUE (host->isClosingTransition()) << c.name;
+    }
 }
 
 TEST (EditorDialogs, BypassVeilHidesUnderDialogsAndReturnsAfterTheLast)

@@ -12,6 +12,7 @@
 #include "processor/PresetStore.h"
 
 #include "DialogTestSupport.h"
+#include "OutsideWriteTrap.h"
 #include "PresetBrowserFixture.h"
 #include "WidgetTestSupport.h"
 
@@ -133,6 +134,21 @@ protected:
         return pumpUntil ([this] { return browserContent() != nullptr; });
     }
 
+    // A press and release through the editor's window at the centre of one of its components, as the
+    // user clicks "<" or ">".
+    void clickThroughWindow (juce::Component& target)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        const auto source = juce::MouseInputSource::InputSourceType::mouse;
+        eventTime += 1000;
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, eventTime);
+        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, eventTime + 1);
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, eventTime + 2);
+        pumpMessages();
+    }
+
     bool browserGone()
     {
         return pumpUntil (
@@ -212,6 +228,19 @@ protected:
         return shown;
     }
 
+    // The title of the dialog open now (no waiting), or an empty string when none is.
+    juce::String openDialogTitle() const
+    {
+        auto* host = dialogHost();
+        if (host == nullptr)
+            return {};
+        if (auto* confirm = dynamic_cast<VykDialog::ConfirmContent*> (host->getContent()))
+            return confirm->titleLabel.getText();
+        if (auto* name = dynamic_cast<VykDialog::TextInputContent*> (host->getContent()))
+            return name->titleLabel.getText();
+        return "?";
+    }
+
     // Answers the open dialog with one of its buttons (and, for the name dialog, the typed text).
     void answer (bool confirm, const juce::String& typed = {})
     {
@@ -266,6 +295,7 @@ protected:
     juce::String previousConfig;
     std::unique_ptr<GrovetVantuAudioProcessor> processor;
     std::unique_ptr<GrovetVantuAudioProcessorEditor> editor;
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
 
 const juce::String retryText ("We couldn't save your preset. Please try again.");
@@ -454,6 +484,193 @@ TEST_F (PresetBrowserEditor, OverwriteAsksAndCancelKeepsTheExactBytes)
             EXPECT_FLOAT_EQ (plain ("vantuDrive"), 9.25f);
         }
     }
+}
+
+// Typed names that clean to the name of an existing user preset: the question is asked about that file,
+// and the answer keeps or replaces exactly it.
+TEST_F (PresetBrowserEditor, NamesThatCleanToAnExistingPresetAskBeforeReplacingIt)
+{
+    const auto longName = juce::String::repeatedString ("L", 60);
+    struct Case
+    {
+        juce::String typed, existing;
+    };
+    const Case cases[] = {
+        {"Keep.vyk.", "Keep"},
+        {"Keep.VYK.", "Keep"},
+        {"Keep.vyk?", "Keep"},
+        {"Keep.vyk .", "Keep"},
+        {longName + ".vyk and more", longName}, // cut at 64 characters, right after the extension
+    };
+
+    for (const auto& c : cases)
+        for (const bool confirm : {false, true})
+        {
+            const auto target = root.getChildFile ("User/" + c.existing + ".vyk");
+            ASSERT_TRUE (presetFixture::write (target, presetFixture::presetXml (2.0, 1.0)));
+            juce::MemoryBlock original;
+            ASSERT_TRUE (target.loadFileAsData (original));
+            load ("Factory/Default");
+            setPlain ("vantuDrive", 9.25f);
+
+            editor->showSavePresetDialog();
+            ASSERT_TRUE (shownDialog().has_value());
+            answer (true, c.typed);
+
+            const auto shown = shownDialog();
+            ASSERT_TRUE (shown.has_value()) << c.typed;
+            EXPECT_EQ (shown->title, "Overwrite Preset") << c.typed;
+            EXPECT_EQ (shown->message, "\"" + c.existing + "\" already exists. Overwrite it?");
+            EXPECT_EQ (shown->okText, "OVERWRITE");
+            EXPECT_EQ (shown->cancelText, "CANCEL");
+            answer (confirm);
+            settleDialogs();
+
+            juce::MemoryBlock now;
+            ASSERT_TRUE (target.loadFileAsData (now));
+            if (!confirm)
+            {
+                EXPECT_EQ (now, original) << c.typed;
+                EXPECT_EQ (activeReference(), "Factory/Default") << c.typed;
+            }
+            else
+            {
+                EXPECT_TRUE (target.loadFileAsString().contains ("<PARAM id=\"vantuDrive\" value=\"9.25\"/>"))
+                    << c.typed;
+                EXPECT_EQ (activeReference(), "User/" + c.existing) << c.typed;
+                EXPECT_EQ (processorReference (0), "User/" + c.existing) << c.typed;
+
+                // The browser marks the replaced preset as the current one.
+                ASSERT_TRUE (openBrowser());
+                const auto row = rowIndex ("User/" + c.existing);
+                ASSERT_GE (row, 0) << c.typed;
+                EXPECT_TRUE (browserContent()->getVisibleRows()[(size_t)row].isCurrent) << c.typed;
+                editor->dismissPresetBrowser();
+                EXPECT_TRUE (browserGone());
+            }
+
+            EXPECT_TRUE (root.findChildFiles (juce::File::findFilesAndDirectories, true, "*.vyk.vyk").isEmpty())
+                << c.typed;
+        }
+}
+
+// A folder where the new preset's file would go cannot be replaced: the save fails as any other write
+// that cannot replace its target, and the folder stays as it is.
+TEST_F (PresetBrowserEditor, AFolderInTheWayOfASaveStaysAndTheSaveFails)
+{
+    const auto folder = root.getChildFile ("User/Lead.vyk");
+    ASSERT_TRUE (presetFixture::write (folder.getChildFile ("Inside.vyk"), presetFixture::presetXml (3.0, 0.0)));
+    load ("Factory/Default");
+    const auto filesBefore = filesBelowRoot();
+
+    editor->showSavePresetDialog();
+    ASSERT_TRUE (shownDialog().has_value());
+    answer (true, "Lead");
+
+    const auto shown = shownDialog();
+    ASSERT_TRUE (shown.has_value());
+    EXPECT_EQ (shown->title, "Preset not saved");
+    EXPECT_EQ (shown->message, retryText);
+    EXPECT_EQ (shown->okText, "OK");
+    EXPECT_FALSE (shown->cancelVisible);
+    answer (true);
+    settleDialogs();
+
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (folder.getChildFile ("Inside.vyk").loadFileAsString(), presetFixture::presetXml (3.0, 0.0));
+    EXPECT_EQ (filesBelowRoot(), filesBefore) << "nothing written, no temporary file left";
+    EXPECT_EQ (activeReference(), "Factory/Default");
+}
+
+// Two user presets whose names differ only in case (the file system keeps both): ">" and "<" visit every
+// preset once on the way round the list.
+TEST_F (PresetBrowserEditor, SteppingVisitsPresetsWhoseNamesDifferOnlyInCase)
+{
+    closeEditor();
+    ASSERT_TRUE (root.getChildFile ("User/Broken.vyk").deleteFile()); // a preset that cannot load stops a walk
+    ASSERT_TRUE (presetFixture::write (root.getChildFile ("User/Lead.vyk"), presetFixture::presetXml (1.5, 0.0)));
+    ASSERT_TRUE (presetFixture::write (root.getChildFile ("User/lead.vyk"), presetFixture::presetXml (8.5, 0.0)));
+    openEditor();
+    load ("User/lead");
+
+    juce::StringArray listed;
+    for (const auto& entry : editor->presetList)
+        listed.add (entry.path);
+    ASSERT_TRUE (listed.contains ("User/Lead") && listed.contains ("User/lead"));
+    listed.sort (false);
+
+    for (auto* button : {&editor->nextPresetButton, &editor->previousPresetButton})
+    {
+        juce::StringArray visited;
+        for (int i = 0; i < listed.size(); ++i)
+        {
+            clickThroughWindow (*button);
+            ASSERT_EQ (openDialogTitle(), "") << "a preset failed to load";
+            visited.add (activeReference());
+            if (activeReference() == "User/Lead" || activeReference() == "User/lead")
+            {
+                EXPECT_FLOAT_EQ (plain ("vantuDrive"), activeReference() == "User/Lead" ? 1.5f : 8.5f);
+            }
+        }
+
+        EXPECT_EQ (visited[visited.size() - 1], "User/lead") << "back where the walk started";
+        visited.sort (false);
+        EXPECT_EQ (visited.joinIntoString (", "), listed.joinIntoString (", "))
+            << (button == &editor->nextPresetButton ? ">" : "<");
+    }
+}
+
+// Names that start with "~" are ordinary preset names: saved, loaded, stepped to and deleted inside the
+// preset folder, with nothing read or written at the home folder or anywhere else.
+TEST_F (PresetBrowserEditor, PresetsWhoseNamesStartWithTilde)
+{
+    const presetFixture::OutsideWriteTrap trap (base);
+    ASSERT_TRUE (trap.isArmed());
+    const juce::File file (root.getFullPathName() + "/User/~Ambient.vyk");
+
+    // Save.
+    load ("Factory/Default");
+    setPlain ("vantuDrive", 7.5f);
+    editor->showSavePresetDialog();
+    ASSERT_TRUE (shownDialog().has_value());
+    answer (true, "~Ambient");
+    settleDialogs();
+    EXPECT_EQ (openDialogTitle(), "");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (activeReference(), "User/~Ambient");
+    EXPECT_EQ (processorReference (0), "User/~Ambient");
+
+    // Load from the browser.
+    load ("Factory/Default");
+    ASSERT_TRUE (openBrowser());
+    clickBrowserRow ("User/~Ambient");
+    EXPECT_EQ (openDialogTitle(), "");
+    EXPECT_EQ (activeReference(), "User/~Ambient");
+    EXPECT_FLOAT_EQ (plain ("vantuDrive"), 7.5f);
+
+    // Step to it with ">" from the preset before it.
+    const auto& list = editor->presetList;
+    const auto at = std::find_if (list.begin(), list.end(), [] (const auto& e) { return e.path == "User/~Ambient"; });
+    ASSERT_NE (at, list.end());
+    const auto before = at == list.begin() ? list.back().path : std::prev (at)->path;
+    load (before);
+    clickThroughWindow (editor->nextPresetButton);
+    EXPECT_EQ (openDialogTitle(), "");
+    EXPECT_EQ (activeReference(), "User/~Ambient");
+    EXPECT_FLOAT_EQ (plain ("vantuDrive"), 7.5f);
+
+    // Delete.
+    editor->confirmDeletePreset();
+    const auto question = shownDialog();
+    ASSERT_TRUE (question.has_value());
+    EXPECT_EQ (question->message, "Are you sure you want to permanently delete\n\"~Ambient\"?");
+    answer (true);
+    settleDialogs();
+    EXPECT_EQ (openDialogTitle(), "");
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (activeReference(), "Factory/Default");
+
+    EXPECT_TRUE (trap.untouched());
 }
 
 //==============================================================================

@@ -4,6 +4,8 @@
 #include "processor/GrovetVantuAudioProcessor.h"
 #include "processor/PresetStore.h"
 
+#include "OutsideWriteTrap.h"
+
 #include <BinaryResources.h>
 
 #include <gtest/gtest.h>
@@ -292,7 +294,7 @@ TEST_F (PresetStoreTest, ReferencesResolveInsideTheRootOnly)
 
     for (const auto* hostile :
          {"", "   ", ".vyk", "..", "../x", "User/../../x", "User/../Factory/Default", "/etc/passwd", "\\etc\\passwd",
-          "~", "~/x", "~root/x", "User//x", "./User/x", "Factory/./Default", "User/x/..", "User/~/x"})
+          "User//x", "./User/x", "Factory/./Default", "User/x/.."})
         EXPECT_EQ (store->resolvePresetFile (hostile), juce::File()) << hostile;
 
     const auto outside = base.getChildFile ("elsewhere/Tone.vyk");
@@ -301,6 +303,59 @@ TEST_F (PresetStoreTest, ReferencesResolveInsideTheRootOnly)
     EXPECT_EQ (store->presetRefForFile (root.getChildFile ("Factory/Default.vyk")), "Factory/Default");
     EXPECT_EQ (store->presetRefForFile (root.getChildFile ("User/Sub/x.VYK")), "User/Sub/x");
     EXPECT_EQ (store->presetRefForFile (outside), outside.getFullPathName());
+}
+
+// A leading "~" is an ordinary character of a name: the file or folder of that name inside the preset
+// folder, never the home folder. Saving writes its temporary file beside the target and nowhere else.
+TEST_F (PresetStoreTest, NamesStartingWithTildeStayInsideTheRoot)
+{
+    const presetFixture::OutsideWriteTrap trap (base);
+    ASSERT_TRUE (trap.isArmed());
+    const auto below = [] (const juce::File& folder, const juce::String& path)
+    { return juce::File (folder.getFullPathName() + "/" + path); };
+
+    const std::pair<const char*, const char*> references[] = {
+        {"~", "~.vyk"},
+        {"~Ambient", "~Ambient.vyk"},
+        {"~/x", "~/x.vyk"},
+        {"~root/x", "~root/x.vyk"},
+        {"User/~", "User/~.vyk"},
+        {"User/~Ambient.vyk", "User/~Ambient.vyk"},
+        {"User/~/x", "User/~/x.vyk"},
+    };
+    for (const auto& [reference, path] : references)
+    {
+        const auto file = store->resolvePresetFile (reference);
+        EXPECT_EQ (file, below (root, path)) << reference;
+        EXPECT_TRUE (file.isAChildOf (root)) << reference;
+    }
+
+    for (const juce::String name : {"~Ambient", "~", "~/x"})
+    {
+        setPlain ("vantuDrive", 7.25f);
+        juce::String reference;
+        const auto result = store->saveUserPreset (name, reference);
+        EXPECT_EQ (result.code, 0) << name << ": " << result.message;
+        EXPECT_EQ (reference, "User/" + name);
+        EXPECT_TRUE (below (store->userFolder, name + ".vyk").existsAsFile()) << name;
+
+        setPlain ("vantuDrive", 1.0f);
+        loaded.clear();
+        EXPECT_TRUE (store->loadPresetFile (store->resolvePresetFile (reference))) << name;
+        EXPECT_EQ (plain ("vantuDrive"), 7.25f) << name;
+        EXPECT_EQ (loaded, juce::StringArray{reference});
+
+        // A bare name finds the user preset.
+        if (!name.containsChar ('/'))
+        {
+            EXPECT_EQ (store->resolvePresetFile (name), below (store->userFolder, name + ".vyk"));
+        }
+    }
+
+    // The presets and nothing else: no temporary file is left, and nothing came into being outside.
+    EXPECT_EQ (filesIn (store->userFolder), juce::StringArray ({"~", "~.vyk", "~Ambient.vyk"}));
+    EXPECT_EQ (filesIn (below (store->userFolder, "~")), juce::StringArray{"x.vyk"});
+    EXPECT_TRUE (trap.untouched());
 }
 
 TEST_F (PresetStoreTest, SanitisePresetNames)
@@ -325,7 +380,17 @@ TEST_F (PresetStoreTest, SanitisePresetNames)
         {".", ""},
         {"..", ""},
         {"..x", "..x"},
-        {"A.vyk.vyk", "A.vyk"},
+        {"~Ambient", "~Ambient"},
+        // The extension goes in any letter case, also when what follows it is dropped, and a name never
+        // ends in it afterwards.
+        {"A.vyk.vyk", "A"},
+        {"Keep.vyk.", "Keep"},
+        {"Keep.VYK.", "Keep"},
+        {"Keep.vyk?", "Keep"},
+        {"Keep.vyk .", "Keep"},
+        {"Keep.Vyk . .vYk...", "Keep"},
+        {".vyk.", ""},
+        {"Keep.vykx", "Keep.vykx"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ (sanitisePresetName (juce::String::fromUTF8 (in)), juce::String::fromUTF8 (out)) << in;
@@ -334,12 +399,26 @@ TEST_F (PresetStoreTest, SanitisePresetNames)
     EXPECT_EQ (sanitisePresetName (juce::String::repeatedString ("a", 63) + " b"),
                juce::String::repeatedString ("a", 63));
 
+    // A cut that ends in the extension (or in a dot before it) loses it as well.
+    EXPECT_EQ (sanitisePresetName (juce::String::repeatedString ("a", 60) + ".vyk" + "tail"),
+               juce::String::repeatedString ("a", 60));
+    EXPECT_EQ (sanitisePresetName (juce::String::repeatedString ("a", 58) + ". .VYK" + "tail"),
+               juce::String::repeatedString ("a", 58));
+
     // 64 four-byte characters would give a 256-byte name: shortened by bytes, on a character boundary.
     const auto wide = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar)0x1F3B8), 64);
     const auto shortened = sanitisePresetName (wide);
     EXPECT_LE ((int)shortened.getNumBytesAsUTF8(), PresetStore::maxPresetNameBytes);
     EXPECT_EQ (shortened, juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar)0x1F3B8),
                                                         PresetStore::maxPresetNameBytes / 4));
+
+    // The same when the cut by bytes ends right after the extension.
+    const auto guitars = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar)0x1F3B8),
+                                                       PresetStore::maxPresetNameBytes / 4);
+    const auto cutAfterExtension =
+        guitars.dropLastCharacters (1) + ".vyk" + juce::String::charToString ((juce::juce_wchar)0x1F3B8);
+    ASSERT_GT ((int)cutAfterExtension.getNumBytesAsUTF8(), PresetStore::maxPresetNameBytes);
+    EXPECT_EQ (sanitisePresetName (cutAfterExtension), guitars.dropLastCharacters (1));
 }
 
 //==============================================================================
@@ -390,7 +469,7 @@ TEST_F (PresetStoreTest, SaveRulesKeepUserPresetsInsideUser)
         {"../escape", 1, "Invalid user preset path.", ""},
         {"../Factory/Default", 1, "Invalid user preset path.", ""},
         {"/etc/evil", 1, "Invalid user preset path.", ""},
-        {"~/evil", 1, "Invalid user preset path.", ""},
+        {"~/tilde", 0, "", "User/~/tilde"},
         {"a/../../evil", 1, "Invalid user preset path.", ""},
         {"factory", 0, "", "User/factory"},
         {"Sub\\Deep", 0, "", "User/Sub\\Deep"},
@@ -407,6 +486,7 @@ TEST_F (PresetStoreTest, SaveRulesKeepUserPresetsInsideUser)
 
     EXPECT_TRUE (root.getChildFile ("User/factory.vyk").existsAsFile());
     EXPECT_TRUE (root.getChildFile ("User/Sub/Deep.vyk").existsAsFile());
+    EXPECT_TRUE (juce::File (store->userFolder.getFullPathName() + "/~/tilde.vyk").existsAsFile());
     EXPECT_FALSE (root.getChildFile ("escape.vyk").exists());
     EXPECT_FALSE (base.getChildFile ("Vykasa/VANTU/escape.vyk").exists());
     EXPECT_EQ (root.getChildFile ("Factory/Default.vyk").loadFileAsString(), resourceText ("Default.vyk"));

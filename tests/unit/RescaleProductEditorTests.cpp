@@ -1,6 +1,8 @@
 #include "DialogTestSupport.h"
 #include "RescaleTestSupport.h"
 
+#include "dialogs/EmbeddedDialogHost.h"
+#include "dialogs/TextInputContent.h"
 #include "editor/GrovetVantuAudioProcessorEditor.h"
 #include "processor/GrovetVantuAudioProcessor.h"
 #include "processor/ParameterIds.h"
@@ -61,6 +63,12 @@ struct WrappedProductEditor : ::testing::Test
     float bypass() const { return processor->apvts.getParameter (ParameterIds::bypassOn)->getValue(); }
 
     bool press (const juce::KeyPress& key) { return dialogTest::pressKey (*host, key); }
+
+    void type (const juce::String& text)
+    {
+        for (auto c : text)
+            press (juce::KeyPress (c, {}, c));
+    }
 
     // A press and release through the host window at a point of the product editor's own coordinates.
     void clickInProductEditor (juce::Point<int> point)
@@ -151,4 +159,49 @@ TEST_F (WrappedProductEditor, SizeMenuBesideTheEditorsCalloutsAndDialogs)
     dialogTest::pumpMessages();
     EXPECT_EQ (answer, -1);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+// The size menu opened over the name dialog takes the keys while it is open. A host-side parameter change
+// meanwhile makes the editor re-order its layers; once the menu closes, typing still goes to the name
+// field, however the menu was closed.
+TEST_F (WrappedProductEditor, TypingReachesTheNameFieldAgainAfterTheSizeMenuCloses)
+{
+    for (const bool closeWithEscape : {true, false})
+    {
+        std::vector<std::pair<int, juce::String>> names;
+        product().showPresetNameDialog ("Save Preset", "Enter a name", "",
+                                        [&names] (int r, juce::String text) { names.emplace_back (r, text); });
+        auto* dialog = dynamic_cast<VykDialog::EmbeddedDialogHost*> (product().currentDialog.get());
+        ASSERT_NE (dialog, nullptr);
+        auto* name = dynamic_cast<VykDialog::PresetNameContent*> (dialog->getContent());
+        ASSERT_NE (name, nullptr);
+        auto& field = name->textEditor;
+        ASSERT_TRUE (dialogTest::pumpUntil ([&field] { return field.hasKeyboardFocus (false); }));
+        dialogTest::pumpMessages();
+        type ("ab");
+
+        clickInProductEditor (resizeButtonCentre());
+        ASSERT_NE (surface().getMenuBox(), nullptr);
+        ASSERT_TRUE (dialogTest::pumpUntil ([this] { return surface().getMenuBox()->hasKeyboardFocus (true); }));
+
+        // The host toggles the bypass; the editor's refresh follows it.
+        auto* bypassParameter = processor->apvts.getParameter (ParameterIds::bypassOn);
+        bypassParameter->setValueNotifyingHost (bypass() > 0.5f ? 0.0f : 1.0f);
+        product().timerCallback();
+
+        if (closeWithEscape)
+            EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::escapeKey)));
+        else
+            clickInProductEditor ({40, 40}); // a click outside the menu, on the dimmed editor
+        ASSERT_TRUE (dialogTest::pumpUntil ([this] { return surface().getMenuBox() == nullptr; }));
+        dialogTest::pumpMessages();
+
+        EXPECT_TRUE (field.hasKeyboardFocus (false)) << (closeWithEscape ? "escape" : "click");
+        type ("cd");
+        EXPECT_EQ (field.getText(), "abcd") << (closeWithEscape ? "escape" : "click");
+        EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_EQ (names, (std::vector<std::pair<int, juce::String>>{{1, "abcd"}}));
+
+        ASSERT_TRUE (dialogTest::pumpUntil ([this] { return product().embeddedDialogs.empty(); }, 400));
+    }
 }
