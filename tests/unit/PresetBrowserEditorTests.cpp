@@ -199,6 +199,17 @@ protected:
         return host != nullptr && !host->isClosingTransition() ? host : nullptr;
     }
 
+    // The question a save asks before it replaces the user preset of that name.
+    void expectOverwriteQuestion (const juce::String& name)
+    {
+        const auto shown = shownDialog();
+        ASSERT_TRUE (shown.has_value()) << name;
+        EXPECT_EQ (shown->title, "Overwrite Preset") << name;
+        EXPECT_EQ (shown->message, "\"" + name + "\" already exists. Overwrite it?");
+        EXPECT_EQ (shown->okText, "OVERWRITE");
+        EXPECT_EQ (shown->cancelText, "CANCEL");
+    }
+
     // The open dialog's texts, after waiting for it to appear.
     std::optional<ShownDialog> shownDialog()
     {
@@ -459,13 +470,7 @@ TEST_F (PresetBrowserEditor, OverwriteAsksAndCancelKeepsTheExactBytes)
         editor->showSavePresetDialog();
         ASSERT_TRUE (shownDialog().has_value());
         answer (true, " Take 2.vyk ");
-
-        const auto shown = shownDialog();
-        ASSERT_TRUE (shown.has_value());
-        EXPECT_EQ (shown->title, "Overwrite Preset");
-        EXPECT_EQ (shown->message, "\"Take 2\" already exists. Overwrite it?");
-        EXPECT_EQ (shown->okText, "OVERWRITE");
-        EXPECT_EQ (shown->cancelText, "CANCEL");
+        expectOverwriteQuestion ("Take 2");
         answer (confirm);
         settleDialogs();
 
@@ -516,13 +521,7 @@ TEST_F (PresetBrowserEditor, NamesThatCleanToAnExistingPresetAskBeforeReplacingI
             editor->showSavePresetDialog();
             ASSERT_TRUE (shownDialog().has_value());
             answer (true, c.typed);
-
-            const auto shown = shownDialog();
-            ASSERT_TRUE (shown.has_value()) << c.typed;
-            EXPECT_EQ (shown->title, "Overwrite Preset") << c.typed;
-            EXPECT_EQ (shown->message, "\"" + c.existing + "\" already exists. Overwrite it?");
-            EXPECT_EQ (shown->okText, "OVERWRITE");
-            EXPECT_EQ (shown->cancelText, "CANCEL");
+            expectOverwriteQuestion (c.existing);
             answer (confirm);
             settleDialogs();
 
