@@ -35,6 +35,8 @@ struct ShownDialog
     bool isNameDialog = false;
 };
 
+const juce::String retryText ("We couldn't save your preset. Please try again.");
+
 class PresetBrowserEditor : public ::testing::Test
 {
 protected:
@@ -199,6 +201,17 @@ protected:
         return host != nullptr && !host->isClosingTransition() ? host : nullptr;
     }
 
+    // The notice of a save that could not write its file: one OK button, no choice.
+    void expectNotSavedNotice()
+    {
+        const auto shown = shownDialog();
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_EQ (shown->title, "Preset not saved");
+        EXPECT_EQ (shown->message, retryText);
+        EXPECT_EQ (shown->okText, "OK");
+        EXPECT_FALSE (shown->cancelVisible);
+    }
+
     // The question a save asks before it replaces the user preset of that name.
     void expectOverwriteQuestion (const juce::String& name)
     {
@@ -308,8 +321,6 @@ protected:
     std::unique_ptr<GrovetVantuAudioProcessorEditor> editor;
     juce::int64 eventTime = juce::Time::currentTimeMillis();
 };
-
-const juce::String retryText ("We couldn't save your preset. Please try again.");
 } // namespace
 
 //==============================================================================
@@ -446,12 +457,7 @@ TEST_F (PresetBrowserEditor, AFailedWriteShowsItsDialogAndKeepsTheSlot)
     ASSERT_TRUE (root.getChildFile ("User").replaceWithText ("not a folder"));
 
     editor->savePreset ("Fresh");
-    const auto shown = shownDialog();
-    ASSERT_TRUE (shown.has_value());
-    EXPECT_EQ (shown->title, "Preset not saved");
-    EXPECT_EQ (shown->message, retryText);
-    EXPECT_EQ (shown->okText, "OK");
-    EXPECT_FALSE (shown->cancelVisible);
+    expectNotSavedNotice();
     EXPECT_EQ (activeReference(), "Factory/Default");
     EXPECT_EQ (root.getChildFile ("User").loadFileAsString(), "not a folder");
 }
@@ -565,13 +571,7 @@ TEST_F (PresetBrowserEditor, AFolderInTheWayOfASaveStaysAndTheSaveFails)
     editor->showSavePresetDialog();
     ASSERT_TRUE (shownDialog().has_value());
     answer (true, "Lead");
-
-    const auto shown = shownDialog();
-    ASSERT_TRUE (shown.has_value());
-    EXPECT_EQ (shown->title, "Preset not saved");
-    EXPECT_EQ (shown->message, retryText);
-    EXPECT_EQ (shown->okText, "OK");
-    EXPECT_FALSE (shown->cancelVisible);
+    expectNotSavedNotice();
     answer (true);
     settleDialogs();
 
