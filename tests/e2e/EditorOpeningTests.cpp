@@ -124,6 +124,11 @@ struct Opening
     bool bypassed;
 };
 
+void PrintTo (const Opening& opening, std::ostream* out)
+{
+    *out << opening.name;
+}
+
 class EditorOpening : public ::testing::TestWithParam<Opening>
 {
 };
