@@ -114,6 +114,12 @@ TEST_F (RescaleSizes, StartSizeFromTheSettingsFile)
         int expected;
     };
 
+    // Kept byte for byte: the String is built from both ends, as JUCE builds the text it reads from a file.
+    const char overlong[] = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"percent\" "
+                            "val=\"150\"/>\xc0\xbc?hang?></PROPERTIES>";
+    const juce::String overlongMarkup (juce::CharPointer_UTF8 (overlong),
+                                       juce::CharPointer_UTF8 (overlong + sizeof (overlong) - 1));
+
     const Case cases[] = {
         {"missing", {}, 100},
         {"75", rescaleTest::settingsText ("75"), 75},
@@ -131,10 +137,7 @@ TEST_F (RescaleSizes, StartSizeFromTheSettingsFile)
          100},
         {"binary form", "PROP\x01\x00\x00\x00", 100},
         // An overlong '<' that JUCE's parser reads as markup: a processing instruction it never returns from.
-        {"overlong markup",
-         juce::String::fromUTF8 ("<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"percent\" "
-                                 "val=\"150\"/>\xc0\xbc?hang?></PROPERTIES>"),
-         100},
+        {"overlong markup", overlongMarkup, 100},
         {"raw UTF-8 and references",
          rescaleTest::settingsText ("150", juce::String::fromUTF8 ("  <VALUE name=\"note\" val=\"\xc3\x9c"
                                                                    "berdrive &#x65E5;\"/>\n")),
