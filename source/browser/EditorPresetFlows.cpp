@@ -3,10 +3,9 @@
 #include "editor/GrovetVantuAudioProcessorEditor.h"
 
 #include "browser/PresetBrowserRows.h"
+#include "platform/FileSystem.h"
 #include "processor/GrovetVantuAudioProcessor.h"
 #include "processor/PresetStore.h"
-
-#include <filesystem>
 
 namespace
 {
@@ -39,26 +38,20 @@ void repaintEditor (const juce::WeakReference<juce::Component>& weakEditor)
         editor->repaint();
 }
 
-// True when the file's real location (symbolic links resolved) lies inside the User folder and not inside
-// the Factory folder.
+// True when the file's real location (links in its folders resolved) lies inside the User folder and not
+// inside the Factory folder.
 bool isDeletableUserPresetFile (const PresetStore& store, const juce::File& file)
 {
-    if (store.userFolder == juce::File() || !file.isAChildOf (store.userFolder) ||
-        file.isAChildOf (store.factoryFolder))
+    if (!vykPlatform::isInsideFolder (file, store.userFolder) ||
+        vykPlatform::isInsideFolder (file, store.factoryFolder))
         return false;
 
-    std::error_code error;
-    const auto realParent =
-        std::filesystem::canonical (file.getParentDirectory().getFullPathName().toStdString(), error);
-    if (error)
-        return false;
-    const auto realUser = std::filesystem::canonical (store.userFolder.getFullPathName().toStdString(), error);
-    if (error)
+    const auto parent = vykPlatform::resolvedLocation (file.getParentDirectory());
+    const auto user = vykPlatform::resolvedLocation (store.userFolder);
+    if (parent == juce::File() || user == juce::File())
         return false;
 
-    const juce::File parent (juce::String (realParent.string()));
-    const juce::File user (juce::String (realUser.string()));
-    return parent == user || parent.isAChildOf (user);
+    return parent == user || vykPlatform::isInsideFolder (parent, user);
 }
 
 void onOverwritePresetConfirmed (const PresetOverwriteRequest& request, int result)

@@ -1,6 +1,8 @@
 #include "PresetListModel.h"
 
 #include "GrovetVantuAudioProcessorEditor.h"
+#include "platform/FileSystem.h"
+#include "processor/FactoryPresetInstaller.h"
 #include "processor/PresetStore.h"
 
 #include <algorithm>
@@ -13,21 +15,40 @@ juce::File getPresetScanRoot (const PresetStore& store)
     return store.resolvePresetFile ("Default").getParentDirectory();
 }
 
+namespace
+{
+// Appends the presets of folder (whose reference prefix is prefix, "" or ending in "/") and of its
+// subfolders. visited holds the folders already scanned, so a link back up the tree is not followed again.
+void scanFolder (const juce::File& folder, const juce::String& prefix, juce::StringArray& visited,
+                 std::vector<juce::String>& destination)
+{
+    const auto identity = vykPlatform::folderIdentity (folder);
+    if (identity.isEmpty() || visited.contains (identity))
+        return;
+    visited.add (identity);
+
+    // What interrupted writes left in the Factory folder is not a preset, whatever its extension.
+    const bool isFactoryFolder = prefix == "Factory/";
+    const auto path = juce::File::addTrailingSeparator (folder.getFullPathName());
+
+    for (const auto& entry : vykPlatform::listFolder (folder))
+    {
+        if (entry.kind == vykPlatform::FolderEntry::Kind::folder)
+            scanFolder (juce::File (path + entry.name), prefix + entry.name + "/", visited, destination);
+        else if (entry.kind == vykPlatform::FolderEntry::Kind::regularFile && entry.name.endsWith (".vyk") &&
+                 !(isFactoryFolder && isInterruptedPresetWriteName (entry.name)))
+            destination.push_back (prefix + entry.name.dropLastCharacters (4));
+    }
+}
+} // namespace
+
 void scanPresetFiles (const juce::File& root, std::vector<juce::String>& destination)
 {
     if (root.getFullPathName().isEmpty() || !root.isDirectory())
         return;
 
-    // A symbolic link back up the tree must not make the scan run for ever.
-    for (const auto& file :
-         root.findChildFiles (juce::File::findFiles, true, "*.vyk", juce::File::FollowSymlinks::noCycles))
-    {
-        auto reference = file.getRelativePathFrom (root).replaceCharacter ('\\', '/');
-        const int cut = reference.lastIndexOf (".vyk");
-        if (cut >= 0)
-            reference = reference.substring (0, cut);
-        destination.push_back (reference);
-    }
+    juce::StringArray visited;
+    scanFolder (root, {}, visited, destination);
 }
 
 std::vector<PresetListEntry> buildPresetList (const PresetStore& store)

@@ -19,9 +19,10 @@ struct PresetListEntry
 // otherwise the folder that "Default" resolves into.
 juce::File getPresetScanRoot (const PresetStore& store);
 
-// Appends the references of every ".vyk" file below root (subfolders included, symbolic-link cycles
-// not followed). The extension is matched as written: "X.VYK" is not a preset file on a case-sensitive
-// file system.
+// Appends the references of every regular ".vyk" file below root (subfolders included, a folder reached
+// again through a link not scanned twice). The extension is matched as written: "X.VYK" is not a preset
+// file on a case-sensitive file system. Names that are not well-formed UTF-8 are left out, and so is
+// what an interrupted write left in the Factory folder.
 void scanPresetFiles (const juce::File& root, std::vector<juce::String>& destination);
 
 // Builds the sorted list of every preset below the store's scan root (natural order, case ignored).

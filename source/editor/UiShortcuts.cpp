@@ -1,5 +1,6 @@
 #include "UiShortcuts.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PlatformServices.h"
 
 namespace vykUiShortcuts
@@ -34,13 +35,13 @@ bool readSettingFrom (std::atomic<int>& state, const juce::File& file)
     if (file == juce::File())
         return false;
 
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
+    // Exactly two bytes of a regular file; a FIFO or a device in its place is never waited on.
+    const auto contents = vykPlatform::readRegularFile (file, 2);
+    if (!contents || contents->getSize() != 2)
         return false;
 
-    char bytes[3] = {};
-    const auto count = in.read (bytes, 3);
-    if (count != 2 || bytes[1] != '\n' || (bytes[0] != '0' && bytes[0] != '1'))
+    const auto* bytes = static_cast<const char*> (contents->getData());
+    if (bytes[1] != '\n' || (bytes[0] != '0' && bytes[0] != '1'))
         return false;
 
     state.store (wordFor (bytes[0] == '1'));

@@ -1,6 +1,9 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/FileSystem.h"
+
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #if defined(__SSE__) || defined(_M_X64) || defined(__x86_64__)
@@ -17,9 +20,22 @@ void yieldThread() noexcept
     std::this_thread::yield();
 }
 
+// A base folder from the environment: absolute, and well-formed UTF-8 (any other bytes would reach JUCE's
+// path functions, which do not handle them).
 static bool isUsableBase (const juce::String& path)
 {
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path);
+    return path.isNotEmpty() && isWellFormedText (path) && juce::File::isAbsolutePath (path);
+}
+
+// An environment variable's value, or an empty String when it is unset or its bytes are not well-formed
+// UTF-8 (such a value counts as unset; it never becomes a juce::String).
+static juce::String environmentValue (const char* name)
+{
+    const auto* value = std::getenv (name);
+    if (value == nullptr || !isWellFormedUtf8 (value, std::strlen (value)))
+        return {};
+
+    return juce::String::fromUTF8 (value);
 }
 
 juce::File makerApplicationDataFolderFor (const juce::String& xdgConfigHome, const juce::String& home)
@@ -40,10 +56,7 @@ juce::File makerApplicationDataFolderFor (const juce::String& xdgConfigHome, con
 
 juce::File makerApplicationDataFolder()
 {
-    const auto* xdg = std::getenv ("XDG_CONFIG_HOME");
-    const auto* home = std::getenv ("HOME");
-    return makerApplicationDataFolderFor (xdg != nullptr ? juce::String::fromUTF8 (xdg) : juce::String(),
-                                          home != nullptr ? juce::String::fromUTF8 (home) : juce::String());
+    return makerApplicationDataFolderFor (environmentValue ("XDG_CONFIG_HOME"), environmentValue ("HOME"));
 }
 
 ScopedFlushToZero::ScopedFlushToZero() noexcept

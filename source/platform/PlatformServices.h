@@ -9,8 +9,9 @@ namespace vykPlatform
 void yieldThread() noexcept;
 
 // The maker's folder "Vykasa" inside the user's application-data folder. On Linux the base is
-// $XDG_CONFIG_HOME when it is set and absolute, otherwise ~/.config. Returns an empty File when no
-// absolute base can be found, so callers never build a path on an empty or relative base.
+// $XDG_CONFIG_HOME when it is set and absolute, otherwise ~/.config. A value that is not well-formed
+// UTF-8 counts as unset. Returns an empty File when no usable base can be found, so callers never build a
+// path on an empty, relative or undecodable base.
 juce::File makerApplicationDataFolder();
 
 // The same rule for an explicit environment, so it can be checked without touching the process.

@@ -1,5 +1,6 @@
 #include "processor/FactoryPresetInstaller.h"
 
+#include "platform/FileSystem.h"
 #include "processor/PresetStore.h"
 
 #include <BinaryResources.h>
@@ -11,7 +12,10 @@ namespace
 std::atomic<bool> factoryPresetsEnsured{false};
 
 // The manifest and the presets are tiny; a larger manifest is not ours.
-constexpr juce::int64 maxManifestBytes = 1024 * 1024;
+constexpr size_t maxManifestBytes = 1024 * 1024;
+
+// A leftover of an interrupted write older than this belongs to no write still running.
+constexpr juce::int64 leftoverAgeMs = 10 * 60 * 1000;
 
 // An existing folder must be writable; a missing one is created and must then be writable.
 bool ensureWritableFolder (const juce::File& folder)
@@ -21,9 +25,11 @@ bool ensureWritableFolder (const juce::File& folder)
     return folder.isDirectory() && folder.hasWriteAccess();
 }
 
-bool writeThroughTemporary (const juce::File& target, const void* data, size_t size, int tempOptions, size_t bufferSize)
+// The new content goes to a hidden sibling whose name does not end in ".vyk" (the preset list never shows
+// it) and replaces the target by a rename in the same folder once complete.
+bool writeThroughTemporary (const juce::File& target, const void* data, size_t size, size_t bufferSize)
 {
-    juce::TemporaryFile temp (target, tempOptions);
+    juce::TemporaryFile temp (target, vykPlatform::temporarySiblingOf (target));
     {
         juce::FileOutputStream out (temp.getFile(), bufferSize);
         if (!out.openedOk())
@@ -43,12 +49,65 @@ bool resourceNameIsPreset (const juce::String& fileName)
     return fileName.endsWithIgnoreCase (".vyk");
 }
 
-// A file another process removed in the meantime counts as removed.
+// A file another process removed in the meantime counts as removed. A link is removed itself, never
+// what it leads to.
 bool deleteOrAlreadyGone (const juce::File& file)
 {
     if (file.deleteFile())
         return true;
     return !file.exists() && !file.isSymbolicLink();
+}
+
+// The entries of the old manifest, or none when it is missing, is not a regular file, is too large or is
+// not well-formed UTF-8 text.
+juce::StringArray readManifestEntries (const juce::File& manifest)
+{
+    juce::StringArray entries;
+    const auto bytes = vykPlatform::readRegularFile (manifest, maxManifestBytes);
+    if (!bytes || !vykPlatform::isWellFormedUtf8 (static_cast<const char*> (bytes->getData()), bytes->getSize()))
+        return entries;
+
+    entries.addLines (juce::String::createStringFromData (bytes->getData(), (int)bytes->getSize()));
+    return entries;
+}
+
+// An entry of the old manifest names a file that may be removed only when the folder holding it really
+// lies inside the Factory folder (links in its folders resolved); the file itself may be a link.
+bool liesInFactoryFolder (const juce::File& file, const juce::File& factoryFolder)
+{
+    if (!vykPlatform::isInsideFolder (file, factoryFolder))
+        return false;
+
+    const auto parent = vykPlatform::resolvedLocation (file.getParentDirectory());
+    const auto factory = vykPlatform::resolvedLocation (factoryFolder);
+    if (parent == juce::File() || factory == juce::File())
+        return false;
+
+    return parent == factory || vykPlatform::isInsideFolder (parent, factory);
+}
+
+// Removes what interrupted writes left in the Factory folder, once they are old enough that no write of
+// another instance can still be using them. Links and folders are never removed.
+void removeLeftoversOfInterruptedWrites (const juce::File& factoryFolder, const juce::Array<ShippedPreset>& presets)
+{
+    const auto now = juce::Time::getCurrentTime();
+
+    for (const auto& entry : vykPlatform::listFolder (factoryFolder))
+    {
+        if (entry.isLink || entry.kind != vykPlatform::FolderEntry::Kind::regularFile ||
+            !isInterruptedPresetWriteName (entry.name))
+            continue;
+
+        bool shipped = false;
+        for (const auto& preset : presets)
+            shipped = shipped || preset.relativePath.endsWith ("/" + entry.name);
+        if (shipped)
+            continue;
+
+        const auto file = juce::File (juce::File::addTrailingSeparator (factoryFolder.getFullPathName()) + entry.name);
+        if ((now - file.getLastModificationTime()).inMilliseconds() > leftoverAgeMs)
+            file.deleteFile();
+    }
 }
 
 struct StatusRecorder
@@ -85,6 +144,24 @@ bool isRemovableShippedPath (const juce::String& p)
     return isAcceptableShippedPath (p) && p.startsWith ("Factory/");
 }
 
+bool isInterruptedPresetWriteName (const juce::String& fileName)
+{
+    if (vykPlatform::isTemporarySiblingName (fileName))
+        return true;
+
+    // JUCE's own form: "<name>_temp<hex>.vyk", hidden or not.
+    if (!fileName.endsWith (".vyk"))
+        return false;
+
+    const auto stem = fileName.dropLastCharacters (4);
+    const auto mark = stem.lastIndexOf ("_temp");
+    const auto digits = stem.substring (mark + 5);
+    const bool hasName = mark > (stem.startsWithChar ('.') ? 1 : 0);
+
+    return mark >= 0 && hasName && digits.length() >= 1 && digits.length() <= 8 &&
+           digits.containsOnly ("0123456789abcdef");
+}
+
 bool fileMatchesData (const juce::File& file, const void* data, size_t size)
 {
     if (!file.existsAsFile() || data == nullptr || size == 0 || (juce::int64)size != file.getSize())
@@ -105,7 +182,7 @@ bool writeFileVerified (const juce::File& file, const void* data, size_t size)
     if (!ensureWritableFolder (file.getParentDirectory()))
         return false;
 
-    if (!writeThroughTemporary (file, data, size, 0, 32768))
+    if (!writeThroughTemporary (file, data, size, 32768))
         return false;
 
     return file.existsAsFile() && file.getSize() == (juce::int64)size;
@@ -200,8 +277,7 @@ void installFactoryPresetFiles (PresetStore& store)
         if (!checked.hasWriteAccess())
             continue;
 
-        const bool replaced =
-            writeThroughTemporary (target, data, (size_t)size, juce::TemporaryFile::useHiddenFile, 8192);
+        const bool replaced = writeThroughTemporary (target, data, (size_t)size, 8192);
         if (replaced && isDefault && target.existsAsFile() && target.getSize() > 0)
             defaultInstalled = true;
     }
@@ -226,9 +302,8 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
     }
 
     const auto manifest = presetRoot.getChildFile (shippedPresetManifestName);
-    juce::StringArray oldEntries;
-    if (manifest.existsAsFile() && manifest.getSize() <= maxManifestBytes)
-        oldEntries.addLines (manifest.loadFileAsString());
+    const auto oldEntries = readManifestEntries (manifest);
+    const auto factoryFolder = presetRoot.getChildFile ("Factory");
 
     juce::StringArray shippedPaths;
     for (const auto& preset : presets)
@@ -252,7 +327,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
         }
 
         const auto target = presetRoot.getChildFile (p);
-        if (!target.isAChildOf (presetRoot))
+        if (!vykPlatform::isInsideFolder (target, presetRoot))
         {
             ++result.writeFailures;
             continue;
@@ -262,8 +337,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
             continue;
 
         if (!ensureWritableFolder (target.getParentDirectory()) ||
-            !writeThroughTemporary (target, data, (size_t)size, 0, 32768) ||
-            !fileMatchesData (target, data, (size_t)size))
+            !writeThroughTemporary (target, data, (size_t)size, 32768) || !fileMatchesData (target, data, (size_t)size))
             ++result.writeFailures;
     }
 
@@ -276,7 +350,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
                 continue;
 
             const auto old = presetRoot.getChildFile (p);
-            if (old.isAChildOf (presetRoot.getChildFile ("Factory")) && old.existsAsFile() &&
+            if (liesInFactoryFolder (old, factoryFolder) && (old.isSymbolicLink() || old.existsAsFile()) &&
                 !deleteOrAlreadyGone (old))
                 ++result.deleteFailures;
         }
@@ -292,6 +366,8 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
         if (!result.manifestWritten)
             ++result.writeFailures;
     }
+
+    removeLeftoversOfInterruptedWrites (factoryFolder, presets);
 
     return result;
 }

@@ -42,8 +42,10 @@ void installFactoryPresetFiles (PresetStore& store);
 juce::Array<ShippedPreset> shippedFactoryPresets();
 
 // Writes every shipped preset that differs from its resource, deletes presets of the old manifest that
-// are no longer shipped (only after a run without missing resources or write failures), then rewrites
-// the manifest (only after a fully clean run). Sets factoryPresetUpdateFailed.
+// are no longer shipped (only after a run without missing resources or write failures, and only files
+// whose folder really lies inside the Factory folder; a link is removed, never followed), then rewrites
+// the manifest (only after a fully clean run), and removes old leftovers of interrupted writes from the
+// Factory folder. Sets factoryPresetUpdateFailed.
 ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const juce::Array<ShippedPreset>& presets);
 
 void recordShippedPresetStatus (const ShippedPresetSyncResult& result);
@@ -57,6 +59,11 @@ bool isAcceptableShippedPath (const juce::String& normalisedPath);
 
 // A normalised path the installer may delete: acceptable and inside "Factory/".
 bool isRemovableShippedPath (const juce::String& normalisedPath);
+
+// A file name that a preset write cut short leaves behind: the hidden temporary sibling of today's writes,
+// or JUCE's "<name>_temp<hex>.vyk" (hidden or not) of earlier versions. The synchronisation removes such
+// files from the Factory folder once they are ten minutes old; the preset list never shows them there.
+bool isInterruptedPresetWriteName (const juce::String& fileName);
 
 bool fileMatchesData (const juce::File& file, const void* data, size_t size);
 bool writeFileVerified (const juce::File& file, const void* data, size_t size);

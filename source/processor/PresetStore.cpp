@@ -1,5 +1,6 @@
 #include "processor/PresetStore.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PlatformServices.h"
 #include "processor/FactoryPresetInstaller.h"
 #include "processor/ParameterFunctions.h"
@@ -32,23 +33,6 @@ bool isUsableSegment (const juce::String& segment)
 juce::File childNamed (const juce::File& folder, const juce::String& name)
 {
     return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + name);
-}
-
-// A file that does not exist yet beside target, for writing target's new content before it replaces
-// target. Named as JUCE names a temporary sibling, but built without getChildFile (see childNamed), so a
-// target whose name starts with "~" gets its temporary file in its own folder too.
-juce::File temporarySiblingOf (const juce::File& target)
-{
-    const auto folder = target.getParentDirectory();
-    const auto stem = target.getFileNameWithoutExtension() + "_temp";
-    const auto extension = target.getFileExtension();
-
-    for (auto& random = juce::Random::getSystemRandom();;)
-    {
-        const auto candidate = childNamed (folder, stem + juce::String::toHexString (random.nextInt()) + extension);
-        if (!candidate.exists())
-            return candidate;
-    }
 }
 
 juce::String truncateToUtf8Bytes (const juce::String& text, int maxBytes)
@@ -212,7 +196,8 @@ PresetStore::~PresetStore()
 
 juce::File PresetStore::resolvePresetFile (const juce::String& reference) const
 {
-    if (presetRoot == juce::File())
+    // A reference that is not well-formed UTF-8 names nothing: JUCE's path functions cannot handle it.
+    if (presetRoot == juce::File() || !vykPlatform::isWellFormedText (reference))
         return {};
 
     const auto ref = normaliseReference (reference);
@@ -237,11 +222,14 @@ juce::File PresetStore::resolvePresetFile (const juce::String& reference) const
             file = childNamed (file, i == segments.size() - 1 ? segments[i] + presetExtension : segments[i]);
     }
 
-    return file.isAChildOf (presetRoot) ? file : juce::File();
+    return vykPlatform::isInsideFolder (file, presetRoot) ? file : juce::File();
 }
 
 juce::String PresetStore::presetRefForFile (const juce::File& file) const
 {
+    if (!vykPlatform::isWellFormedText (file.getFullPathName()))
+        return {};
+
     if (presetRoot == juce::File())
         return file.getFullPathName();
 
@@ -259,8 +247,8 @@ juce::String PresetStore::presetRefForFile (const juce::File& file) const
 
 bool PresetStore::loadPresetFile (const juce::File& file)
 {
-    if (parameterState == nullptr || file.getFullPathName().isEmpty() || !file.existsAsFile() ||
-        presetRoot == juce::File() || !file.isAChildOf (presetRoot))
+    if (parameterState == nullptr || presetRoot == juce::File() || !vykPlatform::isInsideFolder (file, presetRoot) ||
+        !file.existsAsFile())
         return false;
 
     const auto size = file.getSize();
@@ -322,7 +310,7 @@ PresetResult PresetStore::preparePresetTarget (const juce::File& target) const
 
 PresetResult PresetStore::writePresetFile (const juce::File& target) const
 {
-    if (parameterState == nullptr || presetRoot == juce::File() || !target.isAChildOf (presetRoot))
+    if (parameterState == nullptr || presetRoot == juce::File() || !vykPlatform::isInsideFolder (target, presetRoot))
         return makePresetResult (1, "Invalid user preset path.");
 
     auto prepared = preparePresetTarget (target);
@@ -347,7 +335,9 @@ PresetResult PresetStore::writePresetFile (const juce::File& target) const
     if (xml == nullptr)
         return makePresetResult (7, "Could not serialise preset state.");
 
-    juce::TemporaryFile temp (target, temporarySiblingOf (target));
+    // The new content goes to a hidden sibling whose name does not end in ".vyk", so a write that is cut
+    // short (the host killed) never leaves a file that the preset list shows.
+    juce::TemporaryFile temp (target, vykPlatform::temporarySiblingOf (target));
     {
         juce::FileOutputStream out (temp.getFile(), 32768);
         if (!out.openedOk())
@@ -368,6 +358,12 @@ PresetResult PresetStore::writePresetFile (const juce::File& target) const
 juce::File PresetStore::userPresetTarget (const juce::String& name, juce::String& reference) const
 {
     reference.clear();
+
+    // Checked before anything reads the name: JUCE's string functions read bytes that are not well-formed
+    // UTF-8 as other characters (a lone E9 at the end trims away as a tab), which would name another file.
+    if (!vykPlatform::isWellFormedText (name))
+        return {};
+
     auto trimmed = name.trim();
     if (trimmed.isEmpty() || userFolder == juce::File())
         return {};
@@ -384,7 +380,7 @@ juce::File PresetStore::userPresetTarget (const juce::String& name, juce::String
 
     const auto candidate = "User/" + trimmed;
     const auto file = resolvePresetFile (candidate);
-    if (file.getFullPathName().isEmpty() || !file.isAChildOf (userFolder))
+    if (!vykPlatform::isInsideFolder (file, userFolder))
         return {};
 
     reference = candidate;
@@ -400,6 +396,9 @@ juce::File PresetStore::userPresetFile (const juce::String& name) const
 PresetResult PresetStore::saveUserPreset (const juce::String& name, juce::String& reference) const
 {
     reference.clear();
+
+    if (!vykPlatform::isWellFormedText (name))
+        return makePresetResult (1, "Invalid user preset path.");
 
     auto trimmed = name.trim();
     if (trimmed.isEmpty())

@@ -29,8 +29,9 @@ juce::String sanitisePresetName (const juce::String& name);
 // references ("Factory/Default", "User/My Tone") and files, loading a preset into the live parameter
 // state and writing the live state into a preset file. Message thread only.
 //
-// Nothing here reads, writes or deletes outside the preset root: a reference that is absolute or holds
-// "." or ".." parts resolves to no file, and loads and writes refuse files outside the root. A leading
+// Nothing here reads, writes or deletes outside the preset root: a reference that is absolute, holds "."
+// or ".." parts or is not well-formed UTF-8 resolves to no file, and loads and writes refuse files outside
+// the root. A leading
 // "~" is an ordinary character of a name (never the home folder). A user preset is only ever written
 // inside the "User" folder.
 class PresetStore
@@ -80,8 +81,8 @@ public:
     // Presets are small; anything larger is not a preset file.
     static constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
 
-    // File names are limited to 255 bytes; a saved name leaves room for ".vyk" and the temporary
-    // sibling's "_temp" and eight hex digits (and a leading dot for a hidden temporary file).
+    // File names are limited to 255 bytes; a saved name leaves room for ".vyk" and for the temporary
+    // sibling's leading dot, "_temp" and eight hex digits.
     static constexpr int maxPresetNameBytes = 255 - 4 - 5 - 8 - 1;
 
 private:

@@ -1,57 +1,13 @@
 #include "processor/XmlInput.h"
 
+#include "platform/FileSystem.h"
+
 #include <cstring>
 
 namespace XmlInput
 {
 namespace
 {
-// The byte ranges of well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF). JUCE's
-// decoder reads an overlong form or a stray continuation byte as an ASCII character ("C0 BC" and "BC" both
-// read as '<'), so the scanner below, which looks at bytes, only sees the characters the parser will see
-// when every sequence is well-formed.
-bool isWellFormedUtf8 (const unsigned char* p, const unsigned char* end) noexcept
-{
-    while (p < end)
-    {
-        const auto lead = *p++;
-
-        if (lead < 0x80)
-            continue;
-
-        int extra = 0;
-        unsigned char low = 0x80, high = 0xbf; // allowed range of the first continuation byte
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead == 0xe0)
-            extra = 2, low = 0xa0;
-        else if (lead == 0xed)
-            extra = 2, high = 0x9f;
-        else if (lead >= 0xe1 && lead <= 0xef)
-            extra = 2;
-        else if (lead == 0xf0)
-            extra = 3, low = 0x90;
-        else if (lead == 0xf4)
-            extra = 3, high = 0x8f;
-        else if (lead >= 0xf1 && lead <= 0xf3)
-            extra = 3;
-        else
-            return false; // a continuation byte without a lead, an overlong lead (C0, C1) or F5 to FF
-
-        if (end - p < extra || *p < low || *p > high)
-            return false;
-
-        for (int i = 1; i < extra; ++i)
-            if ((p[i] & 0xc0) != 0x80)
-                return false;
-
-        p += extra;
-    }
-
-    return true;
-}
-
 // A strict reader of the subset of XML the plug-in reads and writes. Whatever it accepts, JUCE's parser
 // reads with the same structure, so the nesting depth it counts is the depth JUCE will recurse to.
 // JUCE's parser is lenient (it skips comments and processing instructions between attributes, carries on
@@ -231,8 +187,10 @@ private:
 
         ++p;
 
-        // The reference must name a character: not zero, not a surrogate, not beyond U+10FFFF.
-        return code > 0 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
+        // The reference must name a character: not zero, not beyond U+10FFFF. A surrogate is allowed: JUCE's
+        // writer turns such a character of a name into this reference, and its reader turns the reference
+        // back into that one character.
+        return code > 0 && code <= 0x10ffff;
     }
 
     // p is at '<' of a start tag. Reads the tag and its attributes; opens a level unless it is empty.
@@ -383,7 +341,10 @@ bool isSafeToParse (const char* utf8, size_t numBytes, int maxDepth) noexcept
     const auto* zero = static_cast<const char*> (std::memchr (utf8, 0, numBytes));
     const auto* end = zero != nullptr ? zero : utf8 + numBytes;
 
-    if (!isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (utf8), reinterpret_cast<const unsigned char*> (end)))
+    // JUCE's decoder reads an overlong form or a stray continuation byte as an ASCII character ("C0 BC" and
+    // "BC" both read as '<'), so the scanner, which looks at bytes, only sees the characters the parser
+    // will see when every sequence is well-formed.
+    if (!vykPlatform::isWellFormedUtf8 (utf8, static_cast<size_t> (end - utf8)))
         return false;
 
     return StrictScanner (utf8, end, maxDepth).scanDocument();

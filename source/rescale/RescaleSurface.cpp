@@ -1,10 +1,12 @@
 #include "rescale/RescaleSurface.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PlatformServices.h"
 #include "processor/XmlInput.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace vykRescale
 {
@@ -17,7 +19,7 @@ constexpr int frameAllowanceHeight = 72;
 const char* const percentKey = "percent";
 
 // A settings file holds one or a few keys; anything larger is not ours.
-constexpr juce::int64 maxSettingsFileBytes = 64 * 1024;
+constexpr size_t maxSettingsFileBytes = 64 * 1024;
 
 enum class SettingsText
 {
@@ -27,21 +29,28 @@ enum class SettingsText
 };
 
 // Looks at the settings file before JUCE's reader does: JUCE's XML parser does not return from some
-// malformed texts, so only text our strict XML check accepts is handed to it.
+// malformed texts, so only text our strict XML check accepts is handed to it. Anything but a regular file
+// (a FIFO or a device would block or never end) is refused without being waited on.
 SettingsText checkSettingsFile (const juce::File& file)
 {
     if (file == juce::File() || !file.exists())
         return SettingsText::missing;
 
-    if (!file.existsAsFile() || file.getSize() > maxSettingsFileBytes)
+    const auto data = vykPlatform::readRegularFile (file, maxSettingsFileBytes);
+    if (!data)
         return SettingsText::refused;
 
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData (data))
-        return SettingsText::refused;
+    // JUCE's reader skips a UTF-8 byte-order mark at the start of a file (a text editor may add one), so the
+    // check starts after it too.
+    const auto* text = static_cast<const char*> (data->getData());
+    auto size = data->getSize();
+    if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+    {
+        text += 3;
+        size -= 3;
+    }
 
-    return XmlInput::isSafeToParse (static_cast<const char*> (data.getData()), data.getSize()) ? SettingsText::usable
-                                                                                               : SettingsText::refused;
+    return XmlInput::isSafeToParse (text, size) ? SettingsText::usable : SettingsText::refused;
 }
 
 // JUCE's writer parses every value that looks like XML to store it as an element; a value our XML check

@@ -2,6 +2,7 @@
 #include "processor/XmlInput.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -138,6 +139,10 @@ TEST_F (RescaleSizes, StartSizeFromTheSettingsFile)
         {"binary form", "PROP\x01\x00\x00\x00", 100},
         // An overlong '<' that JUCE's parser reads as markup: a processing instruction it never returns from.
         {"overlong markup", overlongMarkup, 100},
+        // A text editor may start the file with a byte-order mark; JUCE's reader skips it.
+        {"byte-order mark", juce::String::fromUTF8 ("\xef\xbb\xbf") + rescaleTest::settingsText ("150"), 150},
+        {"two byte-order marks",
+         juce::String::fromUTF8 ("\xef\xbb\xbf\xef\xbb\xbf") + rescaleTest::settingsText ("150"), 100},
         {"raw UTF-8 and references",
          rescaleTest::settingsText ("150", juce::String::fromUTF8 ("  <VALUE name=\"note\" val=\"\xc3\x9c"
                                                                    "berdrive &#x65E5;\"/>\n")),
@@ -169,6 +174,24 @@ TEST_F (RescaleSizes, StartSizeFromTheSettingsFile)
     EXPECT_EQ (surface().getCurrentPercent(), 150);
     EXPECT_TRUE (rescaleTest::settingsFile().isDirectory());
     EXPECT_EQ (rescaleTest::settingsFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    closeEditor();
+
+    // A FIFO where the file should be: 100 % without waiting for a writer, and a confirmed choice puts a
+    // real settings file in its place.
+    rescaleTest::removeSettings();
+    ASSERT_EQ (mkfifo (rescaleTest::settingsFile().getFullPathName().toRawUTF8(), 0644), 0);
+    openConfirmed();
+    EXPECT_EQ (surface().getSavedPercent(), 100);
+    surface().openSizeMenu();
+    surface().chooseSize (150);
+    tick (2);
+    EXPECT_EQ (surface().getCurrentPercent(), 150);
+    struct stat info;
+    ASSERT_EQ (lstat (rescaleTest::settingsFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISREG (info.st_mode));
+    closeEditor();
+    openEditor (false);
+    EXPECT_EQ (surface().getSavedPercent(), 150);
 }
 
 // The stand-in processor's editors at their saved size, and the file's path and contents after a

@@ -1,5 +1,6 @@
 // The check in front of JUCE's XML parser must read the same characters as the parser: text that is not
-// well-formed UTF-8, end tags that close another element and references to no character are refused,
+// well-formed UTF-8, end tags that close another element and references to no character (zero, beyond
+// U+10FFFF) are refused, while references to surrogates, which JUCE's own writer produces, are read,
 // whoever reads the outside data (host state, slot snapshots, preset files, the state clipboard).
 
 #include "SlotTestSupport.h"
@@ -74,8 +75,6 @@ std::vector<Hostile> hostileInputs()
         {"end tag of another element", "<xx><y/></u>"},
         {"end tag of the outer element first", "<a><b></a></b>"},
         {"processing instruction inside an element", "<r><?pi x?></r>"},
-        {"reference to a surrogate", "<r>&#xD800;</r>"},
-        {"decimal reference to a surrogate", "<r a=\"&#57343;\"/>"},
         {"reference above U+10FFFF", "<r>&#x110000;</r>"},
         {"reference far above U+10FFFF", "<r>&#x7FFFFFFF;</r>"},
         {"reference to zero", "<r a=\"&#0;\"/>"},
@@ -103,7 +102,7 @@ TEST (XmlInput, ReadsWellFormedTextExactly)
     const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                              "<r name=\"Cr\xc3\xa8me Br\xc3\xbbl\xc3\xa9"
                              "e\" cjk=\"\xe6\x97\xa5\xe6\x9c\xac\" emoji=\"\xf0\x9f\x8e\xb8\" "
-                             "refs=\"&#1;&#x10FFFF;&#xE9;&#233;\">\xc3\x9c"
+                             "refs=\"&#1;&#x10FFFF;&#xE9;&#233;\" sur=\"&#xD800;&#57343;\">\xc3\x9c"
                              "berdrive<c/></r>";
 
     for (const auto& xml : {XmlInput::parseText (rawString (text)), XmlInput::parseBinary (binaryOfBytes (text))})
@@ -116,6 +115,8 @@ TEST (XmlInput, ReadsWellFormedTextExactly)
         EXPECT_EQ (xml->getStringAttribute ("refs"), juce::String::charToString (1) +
                                                          juce::String::charToString (0x10ffff) +
                                                          juce::String::fromUTF8 ("\xc3\xa9\xc3\xa9"));
+        EXPECT_EQ (xml->getStringAttribute ("sur"),
+                   juce::String::charToString (0xd800) + juce::String::charToString (0xdfff));
         EXPECT_EQ (xml->getAllSubText(), juce::String::fromUTF8 ("\xc3\x9c"
                                                                  "berdrive"));
     }
@@ -179,6 +180,36 @@ TEST (XmlInputThroughState, HostileBlobsChangeNothingAndNamesReadBackExactly)
         third.getSlotPresets (a, b);
         EXPECT_EQ (a, name);
     }
+}
+
+// A preset name holding a lone surrogate (a file name in CESU-8, as some tools write it) is stored by JUCE's
+// writer as a reference to the surrogate. The plug-in reads back the state it wrote, both slots included.
+TEST (XmlInputThroughState, StateWithASurrogateInAPresetReferenceIsRestored)
+{
+    const auto name = "User/Lead " + juce::String::charToString (0xd800);
+    const auto slotA = paramsXml (param (ParameterIds::vantuDrive, "2"));
+    const auto slotB = paramsXml (param (ParameterIds::vantuDrive, "8"));
+
+    GrovetVantuAudioProcessor writer;
+    juce::StringPairArray attributes;
+    attributes.set ("slotPresetA", name);
+    attributes.set ("slotPresetB", name);
+    attributes.set ("isStateA", "0");
+    setState (writer, binaryOf (*makeStateXml (slotA, slotB, attributes)));
+    const auto saved = stateOf (writer);
+    const std::string savedBytes (static_cast<const char*> (saved.getData()), saved.getSize());
+    ASSERT_NE (savedBytes.find ("&#55296;"), std::string::npos);
+
+    GrovetVantuAudioProcessor fresh;
+    setState (fresh, saved);
+    juce::String a, b;
+    fresh.getSlotPresets (a, b);
+    EXPECT_EQ (a, name);
+    EXPECT_EQ (b, name);
+    EXPECT_FALSE (fresh.isStateA.load());
+    EXPECT_FLOAT_EQ (plain (fresh, ParameterIds::vantuDrive), 8.0f);
+    fresh.selectSlotA();
+    EXPECT_FLOAT_EQ (plain (fresh, ParameterIds::vantuDrive), 2.0f);
 }
 
 TEST (XmlInputThroughClipboard, PasteIsRefusedForHostileSnapshots)

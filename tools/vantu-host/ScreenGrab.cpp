@@ -36,3 +36,13 @@ bool grabScreenArea (int x, int y, int width, int height, std::vector<std::uint3
     XCloseDisplay (display);
     return ok;
 }
+
+bool displayIsAvailable()
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    XCloseDisplay (display);
+    return true;
+}

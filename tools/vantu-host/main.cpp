@@ -136,6 +136,11 @@ int main (int argc, char** argv)
         return fail ("--plugin is required");
     }
 
+    // The editor needs a display; without one JUCE's windowing cannot work, so say so before doing anything.
+    if (editorPngFile != juce::File() && !displayIsAvailable())
+        return fail ("--editor-png needs an X display and none is available (DISPLAY is unset or does not answer); "
+                     "run it under tools/ci/with-display.sh, which starts a private one");
+
     juce::AudioBuffer<float> audio;
     if (inFile != juce::File())
     {

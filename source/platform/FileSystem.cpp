@@ -1,0 +1,310 @@
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <thread>
+
+#if !JUCE_WINDOWS
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vykPlatform
+{
+bool isWellFormedUtf8 (const char* bytes, size_t numBytes) noexcept
+{
+    if (bytes == nullptr)
+        return numBytes == 0;
+
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes);
+    const auto* const end = p + numBytes;
+
+    while (p < end)
+    {
+        const auto lead = *p++;
+
+        if (lead < 0x80)
+            continue;
+
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // allowed range of the first continuation byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead == 0xe0)
+            extra = 2, low = 0xa0;
+        else if (lead == 0xed)
+            extra = 2, high = 0x9f;
+        else if (lead >= 0xe1 && lead <= 0xef)
+            extra = 2;
+        else if (lead == 0xf0)
+            extra = 3, low = 0x90;
+        else if (lead == 0xf4)
+            extra = 3, high = 0x8f;
+        else if (lead >= 0xf1 && lead <= 0xf3)
+            extra = 3;
+        else
+            return false; // a continuation byte without a lead, an overlong lead (C0, C1) or F5 to FF
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+        p += extra;
+    }
+
+    return true;
+}
+
+bool isWellFormedText (const juce::String& text) noexcept
+{
+    const auto* bytes = text.toRawUTF8();
+    return isWellFormedUtf8 (bytes, std::strlen (bytes));
+}
+
+bool isInsideFolder (const juce::File& item, const juce::File& folder)
+{
+    const auto itemPath = item.getFullPathName();
+    const auto folderPath = folder.getFullPathName();
+
+    if (itemPath.isEmpty() || folderPath.isEmpty() || !isWellFormedText (itemPath) || !isWellFormedText (folderPath))
+        return false;
+
+    const auto prefix = juce::File::addTrailingSeparator (folderPath);
+    if (itemPath.length() <= prefix.length())
+        return false;
+
+    return juce::File::areFileNamesCaseSensitive() ? itemPath.startsWith (prefix)
+                                                   : itemPath.startsWithIgnoreCase (prefix);
+}
+
+juce::String folderIdentity (const juce::File& folder)
+{
+#if JUCE_WINDOWS
+    const auto resolved = resolvedLocation (folder);
+    return resolved.isDirectory() ? resolved.getFullPathName().toLowerCase() : juce::String();
+#else
+    struct stat info;
+    if (!isWellFormedText (folder.getFullPathName()) || stat (folder.getFullPathName().toRawUTF8(), &info) != 0 ||
+        !S_ISDIR (info.st_mode))
+        return {};
+
+    return juce::String ((juce::uint64)info.st_dev) + ":" + juce::String ((juce::uint64)info.st_ino);
+#endif
+}
+
+#if JUCE_WINDOWS
+// Windows gives names as UTF-16, which JUCE turns into well-formed text, and has no FIFOs or devices in the
+// folders the plug-in uses: JUCE's own calls serve.
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes)
+{
+    if (!file.existsAsFile() || file.getSize() < 0 || (juce::uint64)file.getSize() > maxBytes)
+        return std::nullopt;
+
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return std::nullopt;
+
+    juce::MemoryBlock contents;
+    in.readIntoMemoryBlock (contents);
+    if (contents.getSize() > maxBytes || in.getStatus().failed())
+        return std::nullopt;
+
+    return contents;
+}
+
+juce::File resolvedLocation (const juce::File& file)
+{
+    return file.exists() ? file.getLinkedTarget() : juce::File();
+}
+
+std::vector<FolderEntry> listFolder (const juce::File& folder)
+{
+    std::vector<FolderEntry> entries;
+    for (const auto& item : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto& f = item.getFile();
+        const auto kind = item.isDirectory() ? FolderEntry::Kind::folder
+                          : f.existsAsFile() ? FolderEntry::Kind::regularFile
+                                             : FolderEntry::Kind::other;
+        entries.push_back ({f.getFileName(), kind, f.isSymbolicLink()});
+    }
+    return entries;
+}
+#else
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maxBytes)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || !isWellFormedText (path))
+        return std::nullopt;
+
+    // Looked at before it is opened (opening a device can have effects of its own), and again once open, so
+    // what is read is what was checked. O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
+    struct stat info;
+    if (stat (path.toRawUTF8(), &info) != 0 || !S_ISREG (info.st_mode) || (juce::uint64)info.st_size > maxBytes)
+        return std::nullopt;
+
+    const int fd = open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+
+    std::optional<juce::MemoryBlock> result;
+    if (fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::uint64)info.st_size <= maxBytes)
+    {
+        // One byte more than allowed is asked for, so a file that grew in the meantime is noticed.
+        juce::MemoryBlock contents (maxBytes + 1);
+        size_t total = 0;
+        bool failed = false;
+
+        while (total < contents.getSize())
+        {
+            const auto got = read (fd, static_cast<char*> (contents.getData()) + total, contents.getSize() - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                failed = true;
+            if (got <= 0)
+                break;
+            total += (size_t)got;
+        }
+
+        if (!failed && total <= maxBytes)
+        {
+            contents.setSize (total);
+            result = std::move (contents);
+        }
+    }
+
+    close (fd);
+    return result;
+}
+
+juce::File resolvedLocation (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || !isWellFormedText (path))
+        return {};
+
+    char* resolved = realpath (path.toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return {};
+
+    const std::string text (resolved);
+    free (resolved);
+
+    if (text.empty() || text[0] != '/' || !isWellFormedUtf8 (text.data(), text.size()))
+        return {};
+
+    return juce::File (juce::String::fromUTF8 (text.data(), (int)text.size()));
+}
+
+std::vector<FolderEntry> listFolder (const juce::File& folder)
+{
+    std::vector<FolderEntry> entries;
+
+    const auto path = folder.getFullPathName();
+    if (path.isEmpty() || !isWellFormedText (path))
+        return entries;
+
+    DIR* dir = opendir (path.toRawUTF8());
+    if (dir == nullptr)
+        return entries;
+
+    const int dirFd = dirfd (dir);
+    while (const auto* item = readdir (dir))
+    {
+        const char* name = item->d_name;
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+            continue;
+
+        // A name that is not well-formed UTF-8 never becomes a juce::String.
+        if (!isWellFormedUtf8 (name, std::strlen (name)))
+            continue;
+
+        FolderEntry entry;
+        entry.name = juce::String::fromUTF8 (name);
+
+        struct stat info;
+        entry.isLink = fstatat (dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK (info.st_mode);
+
+        if (fstatat (dirFd, name, &info, 0) == 0)
+            entry.kind = S_ISREG (info.st_mode) ? FolderEntry::Kind::regularFile
+                         : S_ISDIR (info.st_mode) ? FolderEntry::Kind::folder
+                                                  : FolderEntry::Kind::other;
+
+        entries.push_back (std::move (entry));
+    }
+
+    closedir (dir);
+    return entries;
+}
+#endif
+
+namespace
+{
+const juce::String temporaryMark{"_temp"};
+constexpr int temporaryDigits = 8;
+
+// A generator per thread: a host may build plug-in instances on several threads at once, and JUCE's
+// system generator is not safe to share between them.
+juce::uint32 nextRandomWord()
+{
+    thread_local std::mt19937 generator = []
+    {
+        std::seed_seq seed{(unsigned)juce::Time::getHighResolutionTicks(),
+                           (unsigned)std::hash<std::thread::id>{}(std::this_thread::get_id()),
+                           (unsigned)juce::Time::currentTimeMillis(),
+                           []
+                           {
+                               try
+                               {
+                                   return std::random_device{}();
+                               }
+                               catch (...)
+                               {
+                                   return 0u;
+                               }
+                           }()};
+        return std::mt19937 (seed);
+    }();
+
+    return (juce::uint32)generator();
+}
+} // namespace
+
+juce::File temporarySiblingOf (const juce::File& target)
+{
+    const auto name = target.getFileName();
+    const auto stem = (name.startsWithChar ('.') ? name : "." + name) + temporaryMark;
+
+    // Built without getChildFile, which would read a name starting with "~" as a home folder.
+    const auto folder = juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName());
+
+    for (;;)
+    {
+        const auto candidate =
+            juce::File (folder + stem + juce::String::formatted ("%08x", (unsigned)nextRandomWord()));
+        if (!candidate.exists() && !candidate.isSymbolicLink())
+            return candidate;
+    }
+}
+
+bool isTemporarySiblingName (const juce::String& fileName)
+{
+    const auto length = fileName.length();
+    const auto markAt = length - temporaryDigits - temporaryMark.length();
+
+    if (!fileName.startsWithChar ('.') || markAt < 2 ||
+        fileName.substring (markAt, markAt + temporaryMark.length()) != temporaryMark)
+        return false;
+
+    return fileName.substring (length - temporaryDigits).containsOnly ("0123456789abcdef");
+}
+} // namespace vykPlatform

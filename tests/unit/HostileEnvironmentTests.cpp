@@ -1,0 +1,623 @@
+// The plug-in on the machine a user really has: environment values and file names that are not UTF-8,
+// FIFOs and devices where its own files should be, links in the preset folders and leftovers of writes
+// that were cut short. Each case goes through the real paths: the processor's construction (preset store
+// and factory-preset synchronisation), the editor's construction (size settings and shortcut preference),
+// preset loads and stepping. A regression that blocks fails on the test's time limit instead of hanging.
+
+#include "editor/GrovetVantuAudioProcessorEditor.h"
+#include "editor/PresetListModel.h"
+#include "platform/FileSystem.h"
+#include "processor/FactoryPresetInstaller.h"
+#include "processor/GrovetVantuAudioProcessor.h"
+#include "processor/PresetStore.h"
+#include "rescale/RescaleEditor.h"
+
+#include "PluginFormatTestSupport.h"
+#include "PresetBrowserFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+void pump (int milliseconds = 5)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// A folder of the test's own, removed afterwards byte-exactly (JUCE's own recursive delete cannot walk
+// names that are not UTF-8). Paths are plain byte strings: the names under test never become juce::Strings.
+struct Scratch
+{
+    Scratch()
+    {
+        char templ[] = "/tmp/vantu-hostile-XXXXXX";
+        const char* made = mkdtemp (templ);
+        path = made != nullptr ? made : "";
+    }
+
+    ~Scratch()
+    {
+        std::error_code ignored;
+        fs::remove_all (path, ignored);
+    }
+
+    std::string path;
+};
+
+std::string readBytes (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>()};
+}
+
+bool writeBytes (const std::string& path, const std::string& bytes)
+{
+    fs::create_directories (fs::path (path).parent_path());
+    std::ofstream out (path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return out.good();
+}
+
+juce::File fileAt (const std::string& path)
+{
+    return juce::File (juce::String::fromUTF8 (path.c_str()));
+}
+
+bool isFifo (const std::string& path)
+{
+    struct stat info;
+    return lstat (path.c_str(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
+
+bool isRegular (const std::string& path)
+{
+    struct stat info;
+    return lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+// A String holding exactly these bytes, as JUCE makes one from a name it reads from the system.
+juce::String rawString (const std::string& bytes)
+{
+    return juce::String::fromUTF8 (bytes.data(), (int)bytes.size());
+}
+
+// HOME and XDG_CONFIG_HOME as the test gives them, the test process's own put back afterwards.
+struct ScopedHome
+{
+    ScopedHome (std::optional<std::string> homeValue, std::optional<std::string> configValue)
+        : home ("HOME", std::move (homeValue)), config ("XDG_CONFIG_HOME", std::move (configValue))
+    {
+    }
+
+    formatTest::ScopedEnvironment home, config;
+};
+
+// A plug-in instance as a host makes one: constructed, prepared, and its editor opened in a window through
+// createEditor (the scaling wrapper around the product editor).
+struct HostedPlugin
+{
+    HostedPlugin()
+    {
+        processor = std::make_unique<GrovetVantuAudioProcessor>();
+        processor->prepareToPlay (48000.0, 256);
+    }
+
+    ~HostedPlugin()
+    {
+        closeEditor();
+        processor.reset();
+        pump (300);
+    }
+
+    vykRescale::Editor& openEditor()
+    {
+        wrapper.reset (dynamic_cast<vykRescale::Editor*> (processor->createEditor()));
+        wrapper->setTopLeftPosition (50, 50);
+        wrapper->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        wrapper->setVisible (true);
+        pump (20);
+        return *wrapper;
+    }
+
+    void closeEditor()
+    {
+        if (wrapper == nullptr)
+            return;
+        processor->editorBeingDeleted (wrapper.get());
+        wrapper.reset();
+    }
+
+    GrovetVantuAudioProcessorEditor& productEditor() const
+    {
+        return *dynamic_cast<GrovetVantuAudioProcessorEditor*> (wrapper->getSurface().getProductEditor());
+    }
+
+    juce::String activeReference() const
+    {
+        auto& editor = productEditor();
+        return editor.slotPresetPaths[editor.activeSlot.load()];
+    }
+
+    // A press and release on ">" through the editor's window, as the user steps to the next preset.
+    void clickNext()
+    {
+        auto& editor = productEditor();
+        auto* peer = wrapper->getPeer();
+        ASSERT_NE (peer, nullptr);
+        auto& button = editor.nextPresetButton;
+        const auto at = wrapper->getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat();
+        const auto source = juce::MouseInputSource::InputSourceType::mouse;
+        eventTime += 1000;
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, eventTime);
+        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, eventTime + 1);
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, eventTime + 2);
+        pump (20);
+    }
+
+    // One block of a test signal; true when it comes out finite.
+    bool processesAudio()
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 2; ++c)
+                block.setSample (c, i, 0.5f * std::sin ((float)i * 0.05f));
+        juce::MidiBuffer midi;
+        processor->processBlock (block, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                if (!std::isfinite (block.getSample (c, i)))
+                    return false;
+        return true;
+    }
+
+    std::unique_ptr<GrovetVantuAudioProcessor> processor;
+    std::unique_ptr<vykRescale::Editor> wrapper;
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
+};
+
+float plain (GrovetVantuAudioProcessor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue (id)->load();
+}
+
+void setPlain (GrovetVantuAudioProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+std::vector<juce::String> listedPresets (const PresetStore& store)
+{
+    std::vector<juce::String> paths;
+    for (const auto& entry : buildPresetList (store))
+        paths.push_back (entry.path);
+    return paths;
+}
+
+bool listContains (const std::vector<juce::String>& list, const juce::String& path)
+{
+    return std::find (list.begin(), list.end(), path) != list.end();
+}
+
+// The preset root of a usable configuration folder.
+std::string presetRootIn (const std::string& config)
+{
+    return config + "/Vykasa/VANTU/Presets";
+}
+} // namespace
+
+//==============================================================================
+// HOME or XDG_CONFIG_HOME that is not well-formed UTF-8 counts as unset: the plug-in loads, processes, saves
+// and restores its state, opens its editor at 100 % and steps presets; with no usable base it has no folder
+// and writes nothing anywhere.
+TEST (HostileEnvironment, BaseFoldersThatAreNotUtf8CountAsUnset)
+{
+    const Scratch scratch;
+    ASSERT_FALSE (scratch.path.empty());
+    const auto& s = scratch.path;
+
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> home, config;
+        bool presetsUnderHome;
+    };
+
+    const Case cases[] = {
+        {"HOME with a Latin-1 byte, no XDG_CONFIG_HOME", s + "/h\xe9", std::nullopt, false},
+        {"XDG_CONFIG_HOME ending in a lone lead byte, no HOME", std::nullopt, s + "/c\xc3", false},
+        {"XDG_CONFIG_HOME not UTF-8, HOME usable", s + "/home", s + "/c\xc3", true},
+        {"both with overlong forms and a surrogate",
+         s + "/h\xc0\xaf"
+             "x",
+         s + "/c\xed\xa0\x80", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const auto& folder : {c.home, c.config})
+            if (folder)
+                fs::create_directories (*folder);
+
+        const ScopedHome environment (c.home, c.config);
+        const auto expectedRoot = c.presetsUnderHome ? fileAt (presetRootIn (*c.home + "/.config")) : juce::File();
+
+        juce::MemoryBlock saved;
+        {
+            HostedPlugin plugin;
+            auto& store = *plugin.processor->presetStore;
+            EXPECT_EQ (store.presetRoot, expectedRoot);
+            EXPECT_TRUE (plugin.processesAudio());
+
+            auto& wrapper = plugin.openEditor();
+            EXPECT_EQ (wrapper.getSurface().getSavedPercent(), 100);
+            EXPECT_EQ (plugin.productEditor().getWidth(), 512);
+
+            // Stepping: through the factory presets when there is a folder; nothing to step to without one.
+            const auto before = plugin.activeReference();
+            plugin.clickNext();
+            if (c.presetsUnderHome)
+            {
+                EXPECT_NE (plugin.activeReference(), before);
+                EXPECT_TRUE (plugin.activeReference().startsWith ("Factory/"));
+            }
+            else
+            {
+                EXPECT_TRUE (listedPresets (store).empty());
+                juce::String reference;
+                EXPECT_NE (store.saveUserPreset ("Mine", reference).code, 0);
+            }
+
+            setPlain (*plugin.processor, "vantuDrive", 7.25f);
+            plugin.processor->getStateInformation (saved);
+        }
+
+        HostedPlugin restored;
+        restored.processor->setStateInformation (saved.getData(), (int)saved.getSize());
+        EXPECT_FLOAT_EQ (plain (*restored.processor, "vantuDrive"), 7.25f);
+
+        // The plug-in created nothing inside the folders that could not be used (other libraries of the
+        // process, such as the desktop's settings cache, may).
+        for (const auto& folder : {c.home, c.config})
+        {
+            if (folder && !(c.presetsUnderHome && folder == c.home))
+            {
+                for (const auto& ours : {"/Vykasa", "/.config/Vykasa", "/Rescale-VANTU.settings"})
+                    EXPECT_FALSE (fs::exists (*folder + ours)) << *folder + ours;
+            }
+        }
+
+        for (const auto& folder : {c.home, c.config})
+            if (folder)
+                fs::remove_all (*folder);
+    }
+}
+
+//==============================================================================
+// Files and folders below the preset root whose names are not well-formed UTF-8, and special files named
+// like presets: none is listed, loaded, stepped to, overwritten or deleted, and each stays as it was.
+TEST (HostileEnvironment, PresetNamesThatAreNotUtf8AreNeitherListedNorTouched)
+{
+    const Scratch scratch;
+    const auto config = scratch.path + "/config";
+    const ScopedHome environment (scratch.path + "/home", config);
+    const auto root = presetRootIn (config);
+
+    HostedPlugin first; // installs the factory presets
+    const auto preset = presetFixture::presetXml (6.0, 1.0).toStdString();
+    const std::string hostileNames[] = {
+        "User/caf\xe9/Warm.vyk",                              // a folder in Latin-1
+        "User/caf\xe9/deeper/Warm.vyk",                       //
+        "User/Warm\xe9.vyk",                                  // a file in Latin-1
+        "User/Lead \xed\xa0\x80.vyk",                         // a surrogate (CESU-8)
+        "User/a\xc0\x80\xc0\x80\xc0\x80\xc0\x80\xc0\x80.vyk", // overlong zeros
+        "Factory/Bad\xff.vyk",                                //
+        "\xf8\x88\x80\x80\x80/Thing.vyk",                     // a folder in the preset root
+    };
+    for (const auto& name : hostileNames)
+        ASSERT_TRUE (writeBytes (root + "/" + name, preset));
+    ASSERT_TRUE (writeBytes (root + "/User/Good.vyk", preset));
+
+    // Special files named like presets.
+    ASSERT_EQ (mkfifo ((root + "/User/Pipe.vyk").c_str(), 0644), 0);
+    ASSERT_EQ (symlink ("/dev/zero", (root + "/User/Zero.vyk").c_str()), 0);
+
+    HostedPlugin plugin;
+    auto& store = *plugin.processor->presetStore;
+
+    std::vector<juce::String> expected{"User/Good"};
+    for (const auto& name : presetFixture::factoryNames())
+        expected.push_back ("Factory/" + name);
+    auto listed = listedPresets (store);
+    std::sort (listed.begin(), listed.end());
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (listed, expected);
+
+    // A reference or a file holding such a name names nothing: no load, no save over it.
+    for (const auto& name : hostileNames)
+    {
+        SCOPED_TRACE (testing::PrintToString (name));
+        const auto reference = name.substr (0, name.size() - 4);
+        EXPECT_EQ (store.resolvePresetFile (rawString (reference)), juce::File());
+        EXPECT_FALSE (store.loadPresetFile (juce::File (rawString (root + "/" + name))));
+        EXPECT_TRUE (store.presetRefForFile (juce::File (rawString (root + "/" + name))).isEmpty());
+        if (reference.rfind ("User/", 0) == 0)
+        {
+            juce::String saved;
+            EXPECT_EQ (store.saveUserPreset (rawString (reference.substr (5)), saved).code, 1);
+            EXPECT_TRUE (saved.isEmpty());
+        }
+    }
+    const auto surrogateName = "Lead " + juce::String::charToString (0xd800);
+    juce::String saved;
+    EXPECT_EQ (store.saveUserPreset (surrogateName, saved).code, 1);
+    for (const char* special : {"User/Pipe", "User/Zero"})
+        EXPECT_FALSE (store.loadPresetFile (store.resolvePresetFile (special)));
+
+    // Stepping with ">" visits every listed preset once and nothing else.
+    plugin.openEditor();
+    plugin.productEditor().loadPreset ("User/Good");
+    pump (20);
+    std::set<juce::String> visited;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        plugin.clickNext();
+        visited.insert (plugin.activeReference());
+    }
+    EXPECT_EQ (visited, std::set<juce::String> (expected.begin(), expected.end()));
+
+    for (const auto& name : hostileNames)
+        EXPECT_EQ (readBytes (root + "/" + name), preset) << testing::PrintToString (name);
+    EXPECT_TRUE (isFifo (root + "/User/Pipe.vyk"));
+    EXPECT_TRUE (fs::is_symlink (root + "/User/Zero.vyk"));
+}
+
+//==============================================================================
+// A FIFO, or a link to /dev/zero, in place of the manifest, the size-settings file or the shortcut file
+// reads as "not there": no old manifest entries, 100 %, the default shortcut setting. Nothing waits.
+TEST (HostileEnvironment, SpecialFilesInPlaceOfTheOwnFilesReadAsNotThere)
+{
+    enum class Kind
+    {
+        fifo,
+        deviceLink
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string relativePath; // below the maker's folder
+        Kind kind;
+    };
+
+    const std::string manifest = "VANTU/Presets/" + shippedPresetManifestName.toStdString();
+    const Case cases[] = {
+        {"manifest as a FIFO", manifest, Kind::fifo},
+        {"manifest as a link to /dev/zero", manifest, Kind::deviceLink},
+        {"size settings as a FIFO", "Rescale-VANTU.settings", Kind::fifo},
+        {"size settings as a link to /dev/zero", "Rescale-VANTU.settings", Kind::deviceLink},
+        {"shortcut file as a FIFO", "Rescale-VANTU-Shortcuts.pref", Kind::fifo},
+        {"shortcut file as a link to /dev/zero", "Rescale-VANTU-Shortcuts.pref", Kind::deviceLink},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const Scratch scratch;
+        const auto config = scratch.path + "/config";
+        const ScopedHome environment (scratch.path + "/home", config);
+        const auto maker = config + "/Vykasa";
+
+        {
+            HostedPlugin firstRun; // the folders, factory presets and manifest as a first run leaves them
+        }
+
+        // An old manifest entry that would be removed if the manifest were read.
+        ASSERT_TRUE (writeBytes (presetRootIn (config) + "/Factory/Retired.vyk", "old"));
+        const auto target = maker + "/" + c.relativePath;
+        fs::remove (target);
+        if (c.kind == Kind::fifo)
+            ASSERT_EQ (mkfifo (target.c_str(), 0644), 0);
+        else
+            ASSERT_EQ (symlink ("/dev/zero", target.c_str()), 0);
+
+        HostedPlugin plugin;
+        auto& wrapper = plugin.openEditor();
+
+        EXPECT_EQ (wrapper.getSurface().getSavedPercent(), 100);
+        EXPECT_EQ (wrapper.getWidth(), 512);
+        EXPECT_EQ (wrapper.getHeight(), 528);
+        EXPECT_EQ (plugin.processor->uiShortcutsState.load(), 1); // the default, not taken from a file
+
+        if (c.relativePath == manifest)
+        {
+            // No old entries: nothing deleted; the manifest is written afresh as a regular file.
+            EXPECT_EQ (readBytes (presetRootIn (config) + "/Factory/Retired.vyk"), "old");
+            EXPECT_TRUE (isRegular (target));
+            EXPECT_FALSE (factoryPresetUpdateFailed.load());
+        }
+        else
+        {
+            // Read only: the special file is left where it is.
+            EXPECT_TRUE (c.kind == Kind::fifo ? isFifo (target) : fs::is_symlink (target));
+        }
+    }
+}
+
+//==============================================================================
+// The old manifest can name anything; only files whose folder really lies in the Factory folder are removed,
+// a link is removed itself and never followed, and a Factory folder that is itself a link keeps working.
+TEST (HostileEnvironment, RetiredPresetCleanupNeverFollowsALinkOutOfTheFactoryFolder)
+{
+    const Scratch scratch;
+    const auto config = scratch.path + "/config";
+    const ScopedHome environment (scratch.path + "/home", config);
+    const auto root = presetRootIn (config);
+    const auto manifest = root + "/" + shippedPresetManifestName.toStdString();
+
+    {
+        HostedPlugin firstRun;
+    }
+    const auto shippedManifest = readBytes (manifest);
+    ASSERT_FALSE (shippedManifest.empty());
+
+    // A folder link out of Factory, and a file link as the last component.
+    ASSERT_TRUE (writeBytes (root + "/User/My Tone.vyk", "mine"));
+    ASSERT_TRUE (writeBytes (root + "/User/Kept.vyk", "kept"));
+    ASSERT_EQ (symlink ("../User", (root + "/Factory/sub").c_str()), 0);
+    ASSERT_EQ (symlink ("../User/Kept.vyk", (root + "/Factory/Old Link.vyk").c_str()), 0);
+    ASSERT_TRUE (writeBytes (root + "/Factory/Retired.vyk", "retired"));
+    ASSERT_TRUE (writeBytes (manifest, shippedManifest + "Factory/sub/My Tone.vyk\nFactory/Old Link.vyk\n"
+                                                         "Factory/Retired.vyk\n"));
+
+    {
+        HostedPlugin plugin;
+        EXPECT_FALSE (factoryPresetUpdateFailed.load());
+    }
+
+    EXPECT_EQ (readBytes (root + "/User/My Tone.vyk"), "mine");
+    EXPECT_EQ (readBytes (root + "/User/Kept.vyk"), "kept");
+    EXPECT_FALSE (fs::is_symlink (root + "/Factory/Old Link.vyk"));
+    EXPECT_FALSE (fs::exists (root + "/Factory/Retired.vyk"));
+    EXPECT_TRUE (fs::is_symlink (root + "/Factory/sub"));
+    EXPECT_EQ (readBytes (manifest), shippedManifest);
+
+    // A Factory folder that is a link to a synced folder: presets are kept up to date there and a retired
+    // one is removed as before.
+    const auto synced = scratch.path + "/synced/Factory";
+    fs::create_directories (scratch.path + "/synced");
+    fs::rename (root + "/Factory", synced);
+    ASSERT_EQ (symlink (synced.c_str(), (root + "/Factory").c_str()), 0);
+    ASSERT_TRUE (writeBytes (synced + "/Retired.vyk", "retired"));
+    ASSERT_TRUE (writeBytes (synced + "/Default.vyk", "changed by the user"));
+    ASSERT_TRUE (writeBytes (manifest, shippedManifest + "Factory/Retired.vyk\n"));
+
+    {
+        HostedPlugin plugin;
+        EXPECT_FALSE (factoryPresetUpdateFailed.load());
+    }
+
+    EXPECT_FALSE (fs::exists (synced + "/Retired.vyk"));
+    EXPECT_NE (readBytes (synced + "/Default.vyk"), "changed by the user");
+    EXPECT_TRUE (fs::is_symlink (root + "/Factory"));
+    EXPECT_EQ (readBytes (root + "/User/My Tone.vyk"), "mine");
+}
+
+//==============================================================================
+// What a killed write leaves behind: the old form "<name>_temp<hex>.vyk" (hidden or not) and today's hidden
+// temporary sibling. In the Factory folder both are removed once ten minutes old and kept while fresh (a
+// write of another instance may be using them); none is ever listed there. The User folder is never cleaned.
+TEST (HostileEnvironment, LeftoversOfInterruptedWritesAreNeverListedAndOldOnesGo)
+{
+    const Scratch scratch;
+    const auto config = scratch.path + "/config";
+    const ScopedHome environment (scratch.path + "/home", config);
+    const auto root = presetRootIn (config);
+    const auto factory = root + "/Factory";
+    const auto preset = presetFixture::presetXml (6.0, 1.0).toStdString();
+
+    {
+        HostedPlugin firstRun;
+    }
+
+    const auto freshSibling =
+        vykPlatform::temporarySiblingOf (fileAt (factory + "/Default.vyk")).getFileName().toStdString();
+    EXPECT_FALSE (juce::String (freshSibling).endsWith (".vyk"));
+
+    struct Leftover
+    {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+
+    const Leftover leftovers[] = {
+        {"808 On Fire_temp93da5ad4.vyk", true, true},
+        {".Default_temp689a3602.vyk", true, true},
+        {"Slight Push_temp1a.vyk", true, true},
+        {".Default.vyk_temp0123abcd", true, true},
+        {"808 On Fire_temp5e6f7a8b.vyk", false, false},
+        {".Default_temp0badf00d.vyk", false, false},
+        {freshSibling, false, false},
+    };
+
+    const auto elevenMinutesAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (11);
+    for (const auto& l : leftovers)
+    {
+        ASSERT_TRUE (writeBytes (factory + "/" + l.name, preset));
+        if (l.old)
+        {
+            ASSERT_TRUE (fileAt (factory + "/" + l.name).setLastModificationTime (elevenMinutesAgo));
+        }
+    }
+
+    // Named like leftovers but not removed: a link in Factory, anything in User.
+    ASSERT_TRUE (writeBytes (root + "/User/Take_temp1a.vyk", preset));
+    ASSERT_TRUE (fileAt (root + "/User/Take_temp1a.vyk").setLastModificationTime (elevenMinutesAgo));
+    ASSERT_TRUE (writeBytes (root + "/User/.Take.vyk_temp0123abcd", preset));
+    ASSERT_TRUE (fileAt (root + "/User/.Take.vyk_temp0123abcd").setLastModificationTime (elevenMinutesAgo));
+    ASSERT_EQ (symlink ("../User/Take_temp1a.vyk", (factory + "/Link_temp12345678.vyk").c_str()), 0);
+
+    HostedPlugin plugin;
+    for (const auto& l : leftovers)
+        EXPECT_EQ (fs::exists (factory + "/" + l.name), !l.removed) << l.name;
+    EXPECT_TRUE (fs::is_symlink (factory + "/Link_temp12345678.vyk"));
+    EXPECT_TRUE (fs::exists (root + "/User/Take_temp1a.vyk"));
+    EXPECT_TRUE (fs::exists (root + "/User/.Take.vyk_temp0123abcd"));
+
+    // Only the factory presets are listed from Factory; the user's old-form file stays visible in User.
+    const auto listed = listedPresets (*plugin.processor->presetStore);
+    for (const auto& path : listed)
+    {
+        if (path.startsWith ("Factory/"))
+        {
+            EXPECT_TRUE (presetFixture::factoryNames().contains (path.fromFirstOccurrenceOf ("/", false, false)))
+                << path;
+        }
+    }
+    EXPECT_TRUE (listContains (listed, "User/Take_temp1a"));
+}
+
+// Two instances built at once on different threads pick their temporary names independently.
+TEST (HostileEnvironment, TemporaryNamesFromSeveralThreadsAreDistinct)
+{
+    const Scratch scratch;
+    const auto target = fileAt (scratch.path + "/Lead.vyk");
+
+    constexpr int perThread = 500;
+    std::vector<std::vector<juce::String>> names (4);
+    std::vector<std::thread> threads;
+    for (auto& list : names)
+        threads.emplace_back (
+            [&list, &target]
+            {
+                for (int i = 0; i < perThread; ++i)
+                    list.push_back (vykPlatform::temporarySiblingOf (target).getFileName());
+            });
+    for (auto& t : threads)
+        t.join();
+
+    std::set<juce::String> all;
+    for (const auto& list : names)
+        for (const auto& name : list)
+        {
+            EXPECT_TRUE (vykPlatform::isTemporarySiblingName (name)) << name;
+            EXPECT_TRUE (isInterruptedPresetWriteName (name)) << name;
+            all.insert (name);
+        }
+    EXPECT_EQ (all.size(), names.size() * perThread);
+}
