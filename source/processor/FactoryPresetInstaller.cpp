@@ -88,7 +88,7 @@ bool liesInFactoryFolder (const juce::File& file, const juce::File& factoryFolde
 
 // Removes what interrupted writes left in the Factory folder, once they are old enough that no write of
 // another instance can still be using them. Links and folders are never removed.
-void removeLeftoversOfInterruptedWrites (const juce::File& factoryFolder, const juce::Array<ShippedPreset>& presets)
+void removeLeftoversOfInterruptedWrites (const juce::File& factoryFolder)
 {
     const auto now = juce::Time::getCurrentTime();
 
@@ -96,12 +96,6 @@ void removeLeftoversOfInterruptedWrites (const juce::File& factoryFolder, const 
     {
         if (entry.isLink || entry.kind != vykPlatform::FolderEntry::Kind::regularFile ||
             !isInterruptedPresetWriteName (entry.name))
-            continue;
-
-        bool shipped = false;
-        for (const auto& preset : presets)
-            shipped = shipped || preset.relativePath.endsWith ("/" + entry.name);
-        if (shipped)
             continue;
 
         const auto file = juce::File (juce::File::addTrailingSeparator (factoryFolder.getFullPathName()) + entry.name);
@@ -367,7 +361,7 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
             ++result.writeFailures;
     }
 
-    removeLeftoversOfInterruptedWrites (factoryFolder, presets);
+    removeLeftoversOfInterruptedWrites (factoryFolder);
 
     return result;
 }
