@@ -163,29 +163,29 @@ TEST_F (RescaleSizes, StartSizeFromTheSettingsFile)
         closeEditor();
     }
 
-    // A directory where the file should be: 100 %, and a confirmed choice writes nothing into it.
+    // Something else where the file should be: 100 %, then 150 % chosen in the menu and confirmed.
+    const auto startAndChoose150 = [this]
+    {
+        openConfirmed();
+        EXPECT_EQ (surface().getSavedPercent(), 100);
+        surface().openSizeMenu();
+        surface().chooseSize (150);
+        tick (2);
+        EXPECT_EQ (surface().getCurrentPercent(), 150);
+    };
+
+    // A directory: the choice writes nothing into it.
     rescaleTest::removeSettings();
     ASSERT_TRUE (rescaleTest::settingsFile().createDirectory());
-    openConfirmed();
-    EXPECT_EQ (surface().getSavedPercent(), 100);
-    surface().openSizeMenu();
-    surface().chooseSize (150);
-    tick (2);
-    EXPECT_EQ (surface().getCurrentPercent(), 150);
+    startAndChoose150();
     EXPECT_TRUE (rescaleTest::settingsFile().isDirectory());
     EXPECT_EQ (rescaleTest::settingsFile().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     closeEditor();
 
-    // A FIFO where the file should be: 100 % without waiting for a writer, and a confirmed choice puts a
-    // real settings file in its place.
+    // A FIFO: read without waiting for a writer; the choice puts a real settings file in its place.
     rescaleTest::removeSettings();
     ASSERT_EQ (mkfifo (rescaleTest::settingsFile().getFullPathName().toRawUTF8(), 0644), 0);
-    openConfirmed();
-    EXPECT_EQ (surface().getSavedPercent(), 100);
-    surface().openSizeMenu();
-    surface().chooseSize (150);
-    tick (2);
-    EXPECT_EQ (surface().getCurrentPercent(), 150);
+    startAndChoose150();
     struct stat info;
     ASSERT_EQ (lstat (rescaleTest::settingsFile().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE (S_ISREG (info.st_mode));
