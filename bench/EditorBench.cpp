@@ -1,8 +1,11 @@
-// Cost of the editor: painting all of it at 100 % and 200 %, and one refresh tick (quiet, and with the
-// meters moving).
+// Cost of the editor: painting all of it at 100 % and 200 %, one refresh tick (quiet, and with the meters
+// moving), and the preset scan that opening it runs (a plain home, and one whose User folder links to a
+// tree of 40,000 folders).
 
 #include "editor/GrovetVantuAudioProcessorEditor.h"
+#include "editor/PresetListModel.h"
 #include "processor/GrovetVantuAudioProcessor.h"
+#include "processor/PresetStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,9 +77,51 @@ void EditorRefreshTickMetersMoving (benchmark::State& state)
 
     GrovetVantuAudioProcessorEditor::editorClock() = saved;
 }
+// A plain home: the factory presets and 60 user presets in a few folders.
+struct PresetHome
+{
+    GrovetVantuAudioProcessor processor;
+    PresetStore& store = *processor.presetStore;
+
+    PresetHome()
+    {
+        for (int i = 0; i < 60; ++i)
+            store.userFolder.getChildFile ("Folder " + juce::String (i % 4) + "/Tone " + juce::String (i) + ".vyk")
+                .create();
+    }
+};
+
+void PresetScanPlainHome (benchmark::State& state)
+{
+    PresetHome home;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (buildPresetList (home.store).size());
+}
+
+// The same home with a link in User to a tree of 40 x 1000 folders (made once, beside the home).
+void PresetScanLinkedTree40k (benchmark::State& state)
+{
+    PresetHome home;
+    const auto tree = home.store.presetRoot.getParentDirectory().getChildFile ("Shared tree");
+    if (!tree.isDirectory())
+        for (int i = 0; i < 40; ++i)
+            for (int j = 0; j < 1000; ++j)
+                tree.getChildFile (juce::String::formatted ("d%03d/e%04d", i, j)).createDirectory();
+
+    const auto link = home.store.userFolder.getChildFile ("Shared");
+    if (!link.isSymbolicLink())
+        tree.createSymbolicLink (link, true);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (buildPresetList (home.store).size());
+
+    link.deleteFile();
+}
 } // namespace
 
 BENCHMARK (EditorPaint100)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EditorPaint200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EditorRefreshTickQuiet);
 BENCHMARK (EditorRefreshTickMetersMoving);
+BENCHMARK (PresetScanPlainHome)->Unit (benchmark::kMicrosecond);
+BENCHMARK (PresetScanLinkedTree40k)->Unit (benchmark::kMillisecond);

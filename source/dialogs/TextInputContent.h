@@ -32,6 +32,7 @@ public:
                       bool singleLine);
 
     bool closesOnReturnKey() const override { return singleLine; }
+    juce::Component* getKeyboardFocusTarget() override { return &textEditor; }
     void resized() override;
 
     std::function<void()> onSubmit;

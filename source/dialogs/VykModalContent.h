@@ -44,6 +44,8 @@ public:
     virtual bool closesOnReturnKey() const { return true; }
     // Called by the host every 16 ms with the millisecond counter.
     virtual void animationTick (juce::uint32) {}
+    // The part of the content that keys go to while the dialog is open; nothing for the host itself.
+    virtual juce::Component* getKeyboardFocusTarget() { return nullptr; }
 
     LookAndFeel lookAndFeel;
 

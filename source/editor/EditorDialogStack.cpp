@@ -319,14 +319,18 @@ void GrovetVantuAudioProcessorEditor::removeEmbeddedDialog (juce::Component* dia
 
     const bool hadFocus = dialog->hasKeyboardFocus (true);
 
+    // Taken off the stack before it leaves the editor: JUCE hands a departing child's focus to the editor,
+    // which passes it on to the dialog that is current from then on.
+    auto removed = std::move (*it);
+    embeddedDialogs.erase (it);
+    currentDialog = embeddedDialogs.empty() ? nullptr : embeddedDialogs.back().get();
+
     dialog->setLookAndFeel (nullptr);
     removeChildComponent (dialog);
-    embeddedDialogs.erase (it);
+    removed.reset();
 
     if (openDialogCount.fetch_sub (1) <= 1)
         openDialogCount = 0;
-
-    currentDialog = embeddedDialogs.empty() ? nullptr : embeddedDialogs.back().get();
 
     if (embeddedDialogs.empty() && !isClosing.load())
     {
@@ -508,6 +512,45 @@ void GrovetVantuAudioProcessorEditor::updateZOrder()
         if (!dialog->hasKeyboardFocus (true) && !dialog->isCurrentlyBlockedByAnotherModalComponent())
             dialog->grabKeyboardFocus();
     }
+}
+
+//==============================================================================
+void GrovetVantuAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    keepFocusInCurrentDialog();
+}
+
+void GrovetVantuAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    keepFocusInCurrentDialog();
+}
+
+void GrovetVantuAudioProcessorEditor::keepFocusInCurrentDialog()
+{
+    // An open dialog owns the keys. The focus can still land elsewhere in the editor: the window system's
+    // focus-in can arrive late (as under load, or in a host that focuses its plug-in windows late), and JUCE
+    // answers it by handing the focus back to whatever held it at the window's last focus-out, which can be
+    // the editor from before the dialog opened; a typed preset name would then be lost to the shortcuts.
+    auto* dialog = currentDialog.get();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (redirectingFocus || isClosing.load() || dialog == nullptr || focused == nullptr || focused == dialog ||
+        dialog->isParentOf (focused))
+        return;
+
+    // Only focus inside the editor is moved; a modal box above the dialog (the size menu) keeps its own.
+    if ((focused != this && !isParentOf (focused)) || !dialog->isShowing() ||
+        dialog->isCurrentlyBlockedByAnotherModalComponent())
+        return;
+
+    const juce::ScopedValueSetter<bool> once (redirectingFocus, true);
+
+    juce::Component* target = dialog;
+    if (auto* host = dynamic_cast<VykDialog::EmbeddedDialogHost*> (dialog))
+        if (auto* content = host->getContent())
+            if (auto* inside = content->getKeyboardFocusTarget(); inside != nullptr && inside->isShowing())
+                target = inside;
+
+    target->grabKeyboardFocus();
 }
 
 //==============================================================================

@@ -77,6 +77,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void handleCommandMessage (int commandId) override;
+    void focusGained (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
     // juce::Button::Listener
     void buttonClicked (juce::Button*) override;
@@ -176,6 +178,8 @@ public:
     void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& okText,
                             const juce::String& cancelText, std::function<void (int)> callback);
     void updateZOrder();
+    // While a dialog is open, focus that lands elsewhere in the editor goes back into the current dialog.
+    void keepFocusInCurrentDialog();
     void setMenuHoverLock (bool locked);
     void clearStaleHover();
 
@@ -270,6 +274,7 @@ public:
     int lastInputChannels = -1, lastOutputChannels = -1;
     std::vector<std::unique_ptr<juce::Component>> embeddedDialogs;
     juce::WeakReference<juce::Component> currentDialog;
+    bool redirectingFocus = false;
     std::atomic<int> openDialogCount{0};
     vykUiShortcuts::Subscription shortcutSubscription;
     juce::Image ledImage, footswitchImage, switchImage;

@@ -6,6 +6,9 @@
 #include "processor/PresetStore.h"
 
 #include <algorithm>
+#include <deque>
+#include <string>
+#include <unordered_set>
 
 juce::File getPresetScanRoot (const PresetStore& store)
 {
@@ -17,44 +20,111 @@ juce::File getPresetScanRoot (const PresetStore& store)
 
 namespace
 {
-// Appends the presets of folder (whose reference prefix is prefix, "" or ending in "/") and of its
-// subfolders. visited holds the folders already scanned, so a link back up the tree is not followed again.
-void scanFolder (const juce::File& folder, const juce::String& prefix, juce::StringArray& visited,
-                 std::vector<juce::String>& destination)
+// One pass over the preset tree, breadth first: every folder reached without a link first, then the
+// folders reached through links. A folder seen once (by its identity on the file system) is not read
+// again, and the pass ends at the first bound it reaches, so a link to a large tree (or to "/") costs at
+// most the bounds and never keeps the user's own folders from being listed.
+class PresetTreeScan
 {
-    const auto identity = vykPlatform::folderIdentity (folder);
-    if (identity.isEmpty() || visited.contains (identity))
-        return;
-    visited.add (identity);
-
-    // What interrupted writes left in the Factory folder is not a preset, whatever its extension.
-    const bool isFactoryFolder = prefix == "Factory/";
-    const auto path = juce::File::addTrailingSeparator (folder.getFullPathName());
-
-    for (const auto& entry : vykPlatform::listFolder (folder))
+public:
+    PresetTreeScan (std::vector<juce::String>& destinationToUse, const PresetScanLimits& limits)
+        : destination (destinationToUse), foldersLeft (limits.maxFolders), entriesLeft (limits.maxEntries)
     {
-        if (entry.kind == vykPlatform::FolderEntry::Kind::folder)
-            scanFolder (juce::File (path + entry.name), prefix + entry.name + "/", visited, destination);
-        else if (entry.kind == vykPlatform::FolderEntry::Kind::regularFile && entry.name.endsWith (".vyk") &&
-                 !(isFactoryFolder && isInterruptedPresetWriteName (entry.name)))
-            destination.push_back (prefix + entry.name.dropLastCharacters (4));
     }
-}
+
+    void run (const juce::File& root)
+    {
+        const auto rootIdentity = vykPlatform::folderIdentity (root);
+        if (rootIdentity.empty())
+            return;
+
+        seen.insert (rootIdentity);
+        std::deque<Folder> plain{{root, {}}};
+        std::deque<Folder> linked;
+
+        while (!plain.empty() && read (plain.front(), plain, linked, false))
+            plain.pop_front();
+
+        if (!plain.empty())
+            return; // a bound was reached
+
+        // A link in the preset root named like one of its own folders goes first, so the Factory and User
+        // groups come from those folders rather than from another link that reaches the same place.
+        std::stable_partition (linked.begin(), linked.end(),
+                               [] (const Folder& f) { return f.prefix == "Factory/" || f.prefix == "User/"; });
+
+        while (!linked.empty())
+        {
+            const auto next = std::move (linked.front());
+            linked.pop_front();
+
+            if (seen.insert (next.identity).second && !read (next, linked, linked, true))
+                return;
+        }
+    }
+
+private:
+    struct Folder
+    {
+        juce::File folder;
+        juce::String prefix; // the references' prefix: "" or ending in "/"
+        std::string identity;
+    };
+
+    // Lists one folder: appends its presets and queues its subfolders, those reached through a link on
+    // linked (unless followLinks: then all go there). False when a bound is reached.
+    bool read (const Folder& current, std::deque<Folder>& plain, std::deque<Folder>& linked, bool followLinks)
+    {
+        if (foldersLeft == 0 || entriesLeft == 0)
+            return false;
+        --foldersLeft;
+
+        size_t itemsRead = 0;
+        const auto entries = vykPlatform::listFolder (current.folder, entriesLeft, &itemsRead);
+        entriesLeft -= juce::jmin (itemsRead, entriesLeft);
+
+        // What interrupted writes of the shipped presets left in the Factory folder is not a preset.
+        const bool isFactoryFolder = current.prefix == "Factory/";
+        const auto path = juce::File::addTrailingSeparator (current.folder.getFullPathName());
+
+        for (const auto& entry : entries)
+        {
+            if (entry.kind == vykPlatform::FolderEntry::Kind::folder && !entry.identity.empty())
+            {
+                Folder sub{juce::File (path + entry.name), current.prefix + entry.name + "/", entry.identity};
+                if (entry.isLink || followLinks)
+                    linked.push_back (std::move (sub));
+                else if (seen.insert (entry.identity).second)
+                    plain.push_back (std::move (sub));
+            }
+            else if (entry.kind == vykPlatform::FolderEntry::Kind::regularFile && entry.name.endsWith (".vyk") &&
+                     !(isFactoryFolder && isLeftoverOfShippedPresetWrite (entry.name)))
+            {
+                destination.push_back (current.prefix + entry.name.dropLastCharacters (4));
+            }
+        }
+
+        return entriesLeft > 0;
+    }
+
+    std::vector<juce::String>& destination;
+    size_t foldersLeft, entriesLeft;
+    std::unordered_set<std::string> seen;
+};
 } // namespace
 
-void scanPresetFiles (const juce::File& root, std::vector<juce::String>& destination)
+void scanPresetFiles (const juce::File& root, std::vector<juce::String>& destination, const PresetScanLimits& limits)
 {
     if (root.getFullPathName().isEmpty() || !root.isDirectory())
         return;
 
-    juce::StringArray visited;
-    scanFolder (root, {}, visited, destination);
+    PresetTreeScan (destination, limits).run (root);
 }
 
-std::vector<PresetListEntry> buildPresetList (const PresetStore& store)
+std::vector<PresetListEntry> buildPresetList (const PresetStore& store, const PresetScanLimits& limits)
 {
     std::vector<juce::String> references;
-    scanPresetFiles (getPresetScanRoot (store), references);
+    scanPresetFiles (getPresetScanRoot (store), references, limits);
 
     std::vector<PresetListEntry> list;
     list.reserve (references.size());

@@ -19,14 +19,23 @@ struct PresetListEntry
 // otherwise the folder that "Default" resolves into.
 juce::File getPresetScanRoot (const PresetStore& store);
 
+// How much of the disk one scan of the preset tree may read.
+struct PresetScanLimits
+{
+    size_t maxFolders = 10000;
+    size_t maxEntries = 100000; // items of all folders read, files and folders alike
+};
+
 // Appends the references of every regular ".vyk" file below root (subfolders included, a folder reached
-// again through a link not scanned twice). The extension is matched as written: "X.VYK" is not a preset
-// file on a case-sensitive file system. Names that are not well-formed UTF-8 are left out, and so is
-// what an interrupted write left in the Factory folder.
-void scanPresetFiles (const juce::File& root, std::vector<juce::String>& destination);
+// again through a link not scanned twice). Folders reached without a link are read first, breadth first,
+// then those reached through links; the scan stops at the first bound of limits. The extension is matched
+// as written: "X.VYK" is not a preset file on a case-sensitive file system. Names that are not well-formed
+// UTF-8 are left out, and so is what an interrupted write of a shipped preset left in the Factory folder.
+void scanPresetFiles (const juce::File& root, std::vector<juce::String>& destination,
+                      const PresetScanLimits& limits = {});
 
 // Builds the sorted list of every preset below the store's scan root (natural order, case ignored).
-std::vector<PresetListEntry> buildPresetList (const PresetStore& store);
+std::vector<PresetListEntry> buildPresetList (const PresetStore& store, const PresetScanLimits& limits = {});
 
 // True for a reference inside any folder other than "User" (a bare name is writable).
 bool isReadOnlyPresetPath (const juce::String& reference);

@@ -85,18 +85,28 @@ bool isInsideFolder (const juce::File& item, const juce::File& folder)
                                                    : itemPath.startsWithIgnoreCase (prefix);
 }
 
-juce::String folderIdentity (const juce::File& folder)
+#if !JUCE_WINDOWS
+namespace
+{
+std::string identityOf (const struct stat& info)
+{
+    return std::to_string ((unsigned long long)info.st_dev) + ":" + std::to_string ((unsigned long long)info.st_ino);
+}
+} // namespace
+#endif
+
+std::string folderIdentity (const juce::File& folder)
 {
 #if JUCE_WINDOWS
     const auto resolved = resolvedLocation (folder);
-    return resolved.isDirectory() ? resolved.getFullPathName().toLowerCase() : juce::String();
+    return resolved.isDirectory() ? resolved.getFullPathName().toLowerCase().toStdString() : std::string();
 #else
     struct stat info;
     if (!isWellFormedText (folder.getFullPathName()) || stat (folder.getFullPathName().toRawUTF8(), &info) != 0 ||
         !S_ISDIR (info.st_mode))
         return {};
 
-    return juce::String ((juce::uint64)info.st_dev) + ":" + juce::String ((juce::uint64)info.st_ino);
+    return identityOf (info);
 #endif
 }
 
@@ -125,17 +135,26 @@ juce::File resolvedLocation (const juce::File& file)
     return file.exists() ? file.getLinkedTarget() : juce::File();
 }
 
-std::vector<FolderEntry> listFolder (const juce::File& folder)
+std::vector<FolderEntry> listFolder (const juce::File& folder, size_t maxItems, size_t* itemsRead)
 {
     std::vector<FolderEntry> entries;
+    size_t read = 0;
     for (const auto& item : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
     {
+        if (read == maxItems)
+            break;
+        ++read;
+
         const auto& f = item.getFile();
         const auto kind = item.isDirectory() ? FolderEntry::Kind::folder
                           : f.existsAsFile() ? FolderEntry::Kind::regularFile
                                              : FolderEntry::Kind::other;
-        entries.push_back ({f.getFileName(), kind, f.isSymbolicLink()});
+        entries.push_back ({f.getFileName(), kind, f.isSymbolicLink(),
+                            kind == FolderEntry::Kind::folder ? folderIdentity (f) : std::string()});
     }
+
+    if (itemsRead != nullptr)
+        *itemsRead = read;
     return entries;
 }
 #else
@@ -205,9 +224,12 @@ juce::File resolvedLocation (const juce::File& file)
     return juce::File (juce::String::fromUTF8 (text.data(), (int)text.size()));
 }
 
-std::vector<FolderEntry> listFolder (const juce::File& folder)
+std::vector<FolderEntry> listFolder (const juce::File& folder, size_t maxItems, size_t* itemsRead)
 {
     std::vector<FolderEntry> entries;
+    size_t read = 0;
+    if (itemsRead != nullptr)
+        *itemsRead = 0;
 
     const auto path = folder.getFullPathName();
     if (path.isEmpty() || !isWellFormedText (path))
@@ -218,11 +240,17 @@ std::vector<FolderEntry> listFolder (const juce::File& folder)
         return entries;
 
     const int dirFd = dirfd (dir);
-    while (const auto* item = readdir (dir))
+    while (read < maxItems)
     {
+        const auto* item = readdir (dir);
+        if (item == nullptr)
+            break;
+
         const char* name = item->d_name;
         if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
             continue;
+
+        ++read;
 
         // A name that is not well-formed UTF-8 never becomes a juce::String.
         if (!isWellFormedUtf8 (name, std::strlen (name)))
@@ -235,14 +263,20 @@ std::vector<FolderEntry> listFolder (const juce::File& folder)
         entry.isLink = fstatat (dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK (info.st_mode);
 
         if (fstatat (dirFd, name, &info, 0) == 0)
+        {
             entry.kind = S_ISREG (info.st_mode) ? FolderEntry::Kind::regularFile
                          : S_ISDIR (info.st_mode) ? FolderEntry::Kind::folder
                                                   : FolderEntry::Kind::other;
+            if (entry.kind == FolderEntry::Kind::folder)
+                entry.identity = identityOf (info);
+        }
 
         entries.push_back (std::move (entry));
     }
 
     closedir (dir);
+    if (itemsRead != nullptr)
+        *itemsRead = read;
     return entries;
 }
 #endif

@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The file-system services the plug-in uses for its own folders, safe on what a user's machine really
@@ -46,15 +48,18 @@ struct FolderEntry
     juce::String name;
     Kind kind = Kind::other; // what the name leads to, links followed
     bool isLink = false;     // the item itself is a symbolic link
+    std::string identity;    // for a folder, its identity as folderIdentity gives it; otherwise empty
 };
 
 // The items of a folder whose names are well-formed UTF-8 (others are left out), without "." and "..",
-// in no particular order. Empty when the folder cannot be read.
-std::vector<FolderEntry> listFolder (const juce::File& folder);
+// in no particular order. Empty when the folder cannot be read. Stops after maxItems items of the folder
+// (left-out names included); itemsRead, when given, receives how many were read.
+std::vector<FolderEntry> listFolder (const juce::File& folder, size_t maxItems = std::numeric_limits<size_t>::max(),
+                                     size_t* itemsRead = nullptr);
 
 // A text naming the folder's identity on its file system (links followed), the same for every path that
 // reaches it; empty when it cannot be looked at.
-juce::String folderIdentity (const juce::File& folder);
+std::string folderIdentity (const juce::File& folder);
 
 // A file beside target that does not exist yet, for writing target's new content before it replaces
 // target: hidden, named after target with "_temp" and eight hex digits at the end, so it never ends in

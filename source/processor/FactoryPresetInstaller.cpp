@@ -5,6 +5,8 @@
 
 #include <BinaryResources.h>
 
+#include <functional>
+
 std::atomic<bool> factoryPresetUpdateFailed{false};
 
 namespace
@@ -86,24 +88,31 @@ bool liesInFactoryFolder (const juce::File& file, const juce::File& factoryFolde
     return parent == factory || vykPlatform::isInsideFolder (parent, factory);
 }
 
-// Removes what interrupted writes left in the Factory folder, once they are old enough that no write of
-// another instance can still be using them. Links and folders are never removed.
-void removeLeftoversOfInterruptedWrites (const juce::File& factoryFolder)
+// Removes from folder the regular files (never links or folders) that isLeftover names and that are old
+// enough that no write of another instance can still be using them.
+void removeOldLeftovers (const juce::File& folder, const std::function<bool (const juce::String&)>& isLeftover)
 {
     const auto now = juce::Time::getCurrentTime();
 
-    for (const auto& entry : vykPlatform::listFolder (factoryFolder))
+    for (const auto& entry : vykPlatform::listFolder (folder))
     {
-        if (entry.isLink || entry.kind != vykPlatform::FolderEntry::Kind::regularFile ||
-            !isInterruptedPresetWriteName (entry.name))
+        if (entry.isLink || entry.kind != vykPlatform::FolderEntry::Kind::regularFile || !isLeftover (entry.name))
             continue;
 
-        const auto file = juce::File (juce::File::addTrailingSeparator (factoryFolder.getFullPathName()) + entry.name);
-        if ((now - file.getLastModificationTime()).inMilliseconds() > leftoverAgeMs)
+        const auto file = juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + entry.name);
+        if (!file.isSymbolicLink() && (now - file.getLastModificationTime()).inMilliseconds() > leftoverAgeMs)
             file.deleteFile();
     }
 }
 
+// True for "_temp" followed by minDigits to 8 lower-case hex digits and nothing else.
+bool isTemporaryMarkWithDigits (const juce::String& text, int minDigits)
+{
+    const juce::String mark{"_temp"};
+    const auto digits = text.length() - mark.length();
+    return text.startsWith (mark) && digits >= minDigits && digits <= 8 &&
+           text.substring (mark.length()).containsOnly ("0123456789abcdef");
+}
 struct StatusRecorder
 {
     explicit StatusRecorder (ShippedPresetSyncResult& r) : result (r) {}
@@ -138,22 +147,51 @@ bool isRemovableShippedPath (const juce::String& p)
     return isAcceptableShippedPath (p) && p.startsWith ("Factory/");
 }
 
-bool isInterruptedPresetWriteName (const juce::String& fileName)
+bool isLeftoverOfShippedPresetWrite (const juce::String& fileName)
 {
-    if (vykPlatform::isTemporarySiblingName (fileName))
-        return true;
+    static const auto shippedNames = []
+    {
+        juce::StringArray names;
+        for (const auto& preset : shippedFactoryPresets())
+            names.add (preset.fileName);
+        return names;
+    }();
 
-    // JUCE's own form: "<name>_temp<hex>.vyk", hidden or not.
-    if (!fileName.endsWith (".vyk"))
+    for (const auto& name : shippedNames)
+    {
+        // Today's hidden sibling: "." + name + "_temp" + eight digits.
+        if (fileName.startsWith ("." + name) && fileName.length() == name.length() + 14 &&
+            isTemporaryMarkWithDigits (fileName.substring (name.length() + 1), 8))
+            return true;
+
+        // JUCE's own form, written by earlier versions: stem + "_temp" + one to eight digits + ".vyk", hidden
+        // or not.
+        const auto stem = name.dropLastCharacters (4);
+        const auto visible = fileName.startsWithChar ('.') ? fileName.substring (1) : fileName;
+        if (visible.startsWith (stem) && visible.endsWith (".vyk") &&
+            isTemporaryMarkWithDigits (visible.substring (stem.length(), visible.length() - 4), 1))
+            return true;
+    }
+
+    return false;
+}
+
+bool isLeftoverOfManifestWrite (const juce::String& fileName)
+{
+    return fileName.startsWith (shippedPresetManifestName) &&
+           fileName.length() == shippedPresetManifestName.length() + 13 &&
+           isTemporaryMarkWithDigits (fileName.substring (shippedPresetManifestName.length()), 8);
+}
+
+bool factoryFolderOverlapsUserFolder (const juce::File& factoryFolder, const juce::File& userFolder)
+{
+    const auto factory = vykPlatform::resolvedLocation (factoryFolder);
+    const auto user = vykPlatform::resolvedLocation (userFolder);
+    if (factory == juce::File() || user == juce::File())
         return false;
 
-    const auto stem = fileName.dropLastCharacters (4);
-    const auto mark = stem.lastIndexOf ("_temp");
-    const auto digits = stem.substring (mark + 5);
-    const bool hasName = mark > (stem.startsWithChar ('.') ? 1 : 0);
-
-    return mark >= 0 && hasName && digits.length() >= 1 && digits.length() <= 8 &&
-           digits.containsOnly ("0123456789abcdef");
+    return factory == user || vykPlatform::isInsideFolder (factory, user) ||
+           vykPlatform::isInsideFolder (user, factory);
 }
 
 bool fileMatchesData (const juce::File& file, const void* data, size_t size)
@@ -245,6 +283,11 @@ void installFactoryPresetFiles (PresetStore& store)
     if (folder == juce::File() || (!folder.isDirectory() && !folder.createDirectory().wasOk()))
         return;
 
+    // A Factory folder that is the User folder (or holds it, or lies in it) is left alone: every write here
+    // would replace or add to the user's presets. The synchronisation reports it.
+    if (factoryFolderOverlapsUserFolder (folder, store.userFolder))
+        return;
+
     bool defaultInstalled = false;
 
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
@@ -296,8 +339,17 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
     }
 
     const auto manifest = presetRoot.getChildFile (shippedPresetManifestName);
-    const auto oldEntries = readManifestEntries (manifest);
     const auto factoryFolder = presetRoot.getChildFile ("Factory");
+
+    // Writes, removals and sweeps in a Factory folder that is (or holds, or lies in) the User folder would
+    // reach the user's own presets: nothing is touched, and the failure is reported.
+    if (factoryFolderOverlapsUserFolder (factoryFolder, presetRoot.getChildFile ("User")))
+    {
+        result.writeFailures = 1;
+        return result;
+    }
+
+    const auto oldEntries = readManifestEntries (manifest);
 
     juce::StringArray shippedPaths;
     for (const auto& preset : presets)
@@ -361,7 +413,8 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
             ++result.writeFailures;
     }
 
-    removeLeftoversOfInterruptedWrites (factoryFolder);
+    removeOldLeftovers (factoryFolder, isLeftoverOfShippedPresetWrite);
+    removeOldLeftovers (presetRoot, isLeftoverOfManifestWrite);
 
     return result;
 }

@@ -44,8 +44,9 @@ juce::Array<ShippedPreset> shippedFactoryPresets();
 // Writes every shipped preset that differs from its resource, deletes presets of the old manifest that
 // are no longer shipped (only after a run without missing resources or write failures, and only files
 // whose folder really lies inside the Factory folder; a link is removed, never followed), then rewrites
-// the manifest (only after a fully clean run), and removes old leftovers of interrupted writes from the
-// Factory folder. Sets factoryPresetUpdateFailed.
+// the manifest (only after a fully clean run), and removes old leftovers of interrupted writes of the
+// shipped presets and of the manifest. Touches nothing, and counts a write failure, when the Factory
+// folder overlaps the User folder. Sets factoryPresetUpdateFailed.
 ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const juce::Array<ShippedPreset>& presets);
 
 void recordShippedPresetStatus (const ShippedPresetSyncResult& result);
@@ -60,10 +61,19 @@ bool isAcceptableShippedPath (const juce::String& normalisedPath);
 // A normalised path the installer may delete: acceptable and inside "Factory/".
 bool isRemovableShippedPath (const juce::String& normalisedPath);
 
-// A file name that a preset write cut short leaves behind: the hidden temporary sibling of today's writes,
-// or JUCE's "<name>_temp<hex>.vyk" (hidden or not) of earlier versions. The synchronisation removes such
-// files from the Factory folder once they are ten minutes old; the preset list never shows them there.
-bool isInterruptedPresetWriteName (const juce::String& fileName);
+// A file name that a write of a shipped preset cut short leaves behind in the Factory folder: today's
+// hidden sibling ("." + name + "_temp" + eight hex digits) or JUCE's form that earlier versions wrote
+// (stem + "_temp" + one to eight hex digits + ".vyk", hidden or not), for the ten shipped names only. The
+// synchronisation removes such files once they are ten minutes old; the preset list never shows them.
+bool isLeftoverOfShippedPresetWrite (const juce::String& fileName);
+
+// The hidden sibling that a cut-short write of the manifest leaves in the preset root.
+bool isLeftoverOfManifestWrite (const juce::String& fileName);
+
+// True when, links resolved, the two folders are one folder or one lies inside the other (a Factory folder
+// linked onto User, onto the preset root or a parent of it; a User folder linked into Factory). False when
+// either cannot be resolved.
+bool factoryFolderOverlapsUserFolder (const juce::File& factoryFolder, const juce::File& userFolder);
 
 bool fileMatchesData (const juce::File& file, const void* data, size_t size);
 bool writeFileVerified (const juce::File& file, const void* data, size_t size);

@@ -1,6 +1,7 @@
 #include "processor/GrovetVantuAudioProcessor.h"
 #include "editor/GrovetVantuAudioProcessorEditor.h"
 
+#include "platform/PlatformServices.h"
 #include "processor/ParameterFunctions.h"
 #include "processor/PresetStore.h"
 #include "editor/EmbeddedFonts.h"
@@ -149,6 +150,9 @@ GrovetVantuAudioProcessor::GrovetVantuAudioProcessor()
 {
     apvts.state.setProperty (PF::filterOffSentinelsVersion, 1, nullptr);
 
+    // Whether this process can show the editor is settled at the first load, before any editor exists.
+    vykPlatform::userInterfaceCanStart();
+
     parametersValid = true;
     for (size_t i = 0; i < rawParameters.size(); ++i)
     {
@@ -213,13 +217,18 @@ bool GrovetVantuAudioProcessor::producesMidi() const
     return false;
 }
 
+// The editor is left out, once for the whole process, where JUCE's interface code would crash on the
+// environment (see vykPlatform::userInterfaceCanStart); everything else works as usual.
 bool GrovetVantuAudioProcessor::hasEditor() const
 {
-    return true;
+    return vykPlatform::userInterfaceCanStart();
 }
 
 juce::AudioProcessorEditor* GrovetVantuAudioProcessor::createEditor()
 {
+    if (!hasEditor())
+        return nullptr;
+
     return new vykRescale::Editor (*this, std::make_unique<GrovetVantuAudioProcessorEditor> (*this), "VANTU",
                                    makeMontserratFont (18.0f));
 }

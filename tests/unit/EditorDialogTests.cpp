@@ -269,6 +269,76 @@ TEST (EditorDialogs, NameDialogOpensSelectedAndASecondDialogFromItsResultTakesTh
     EXPECT_EQ (w.editor->openDialogCount.load(), 0);
 }
 
+// The window system's focus-in can arrive after a dialog opened (late, as on a busy machine or in a host that
+// focuses its plug-in windows late). JUCE then hands the focus to whatever held it at the window's last
+// focus-out, here the editor from before the dialog opened. The focus goes back into the dialog: the rest
+// of a typed name reaches the text field, its letters run no shortcut, and the dialog's keys still answer.
+TEST (EditorDialogs, LateFocusInFromTheWindowSystemStaysInTheDialog)
+{
+    for (const bool nameDialog : {true, false})
+    {
+        SCOPED_TRACE (nameDialog ? "name dialog" : "confirmation");
+        EditorWindow w;
+        ASSERT_TRUE (w.focusArrived (*w.editor));
+        auto* peer = w.editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        // The window loses the focus while the editor holds it; the window system still has the window
+        // focused when the dialog opens, so the dialog takes the focus as usual.
+        peer->handleFocusLoss();
+
+        std::vector<std::pair<int, juce::String>> results;
+        if (nameDialog)
+            w.editor->showPresetNameDialog ("Save Preset", "Enter a name", "Crunch",
+                                            [&] (int r, juce::String text) { results.emplace_back (r, text); });
+        else
+            w.editor->showConfirmDialog ("Delete Preset", "Delete?", "Delete", "Cancel",
+                                         [&] (int r) { results.emplace_back (r, juce::String()); });
+
+        auto* host = w.current();
+        ASSERT_NE (host, nullptr);
+        auto* name = w.content<PresetNameContent> (host);
+        juce::Component& keysGoTo = nameDialog ? static_cast<juce::Component&> (name->textEditor) : *host;
+        ASSERT_TRUE (w.focusArrived (keysGoTo));
+        w.finishFades();
+        dialogTest::pumpMessages(); // what opening the dialog posted
+        if (nameDialog)
+            w.type ("B");
+
+        // The late focus-in.
+        peer->handleFocusGain();
+        EXPECT_TRUE (keysGoTo.hasKeyboardFocus (false));
+
+        if (nameDialog)
+        {
+            w.type ("ass");
+            EXPECT_EQ (name->textEditor.getText(), "Bass");
+            EXPECT_TRUE (w.processor.isStateA.load()); // "a" switched no slot
+            EXPECT_TRUE (w.press (enter));
+            EXPECT_EQ (results, (std::vector<std::pair<int, juce::String>>{{1, "Bass"}}));
+        }
+        else
+        {
+            w.press (letter ('a'));
+            w.press (letter ('b'));
+            EXPECT_TRUE (w.processor.isStateA.load());
+            EXPECT_TRUE (w.press (escape));
+            EXPECT_EQ (results, (std::vector<std::pair<int, juce::String>>{{0, {}}}));
+        }
+
+        EXPECT_EQ (w.bypass().getValue(), 0.0f);
+
+        // Once the dialog has gone, a late focus-in gives the editor its keys again.
+        w.finishFades();
+        EXPECT_EQ (w.editor->openDialogCount.load(), 0);
+        peer->handleFocusLoss();
+        peer->handleFocusGain();
+        ASSERT_TRUE (w.focusArrived (*w.editor));
+        w.press (letter ('a'));
+        EXPECT_FALSE (w.processor.isStateA.load());
+    }
+}
+
 TEST (EditorDialogs, NameDialogCancelReportsTheText)
 {
     EditorWindow w;

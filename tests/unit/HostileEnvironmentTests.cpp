@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -518,16 +520,16 @@ TEST (HostileEnvironment, RetiredPresetCleanupNeverFollowsALinkOutOfTheFactoryFo
 }
 
 //==============================================================================
-// What a killed write leaves behind: the old form "<name>_temp<hex>.vyk" (hidden or not) and today's hidden
-// temporary sibling. In the Factory folder both are removed once ten minutes old and kept while fresh (a
-// write of another instance may be using them); none is ever listed there. The User folder is never cleaned.
-TEST (HostileEnvironment, LeftoversOfInterruptedWritesAreNeverListedAndOldOnesGo)
+// What a killed write leaves behind: of a shipped preset, the old form "<stem>_temp<hex>.vyk" (hidden or not)
+// and today's hidden sibling; of the manifest, its hidden sibling in the preset root. Old ones (ten minutes)
+// go, fresh ones stay (a write of another instance may be using them); only these names of the ten shipped
+// presets are hidden from the list. A user's own file that only looks like a leftover stays, and is listed.
+TEST (HostileEnvironment, OnlyLeftoversOfTheInstallersOwnWritesAreHiddenAndOldOnesGo)
 {
     const Scratch scratch;
     const auto config = scratch.path + "/config";
     const ScopedHome environment (scratch.path + "/home", config);
     const auto root = presetRootIn (config);
-    const auto factory = root + "/Factory";
     const auto preset = presetFixture::presetXml (6.0, 1.0).toStdString();
 
     {
@@ -535,61 +537,217 @@ TEST (HostileEnvironment, LeftoversOfInterruptedWritesAreNeverListedAndOldOnesGo
     }
 
     const auto freshSibling =
-        vykPlatform::temporarySiblingOf (fileAt (factory + "/Default.vyk")).getFileName().toStdString();
+        vykPlatform::temporarySiblingOf (fileAt (root + "/Factory/Default.vyk")).getFileName().toStdString();
+    const auto manifestSibling =
+        vykPlatform::temporarySiblingOf (fileAt (root + "/" + shippedPresetManifestName.toStdString()))
+            .getFileName()
+            .toStdString();
     EXPECT_FALSE (juce::String (freshSibling).endsWith (".vyk"));
 
-    struct Leftover
+    struct Item
     {
-        std::string name;
-        bool old;
-        bool removed;
+        std::string path; // below the preset root
+        bool old, removed, listed;
     };
 
-    const Leftover leftovers[] = {
-        {"808 On Fire_temp93da5ad4.vyk", true, true},
-        {".Default_temp689a3602.vyk", true, true},
-        {"Slight Push_temp1a.vyk", true, true},
-        {".Default.vyk_temp0123abcd", true, true},
-        {"808 On Fire_temp5e6f7a8b.vyk", false, false},
-        {".Default_temp0badf00d.vyk", false, false},
-        {freshSibling, false, false},
+    const Item items[] = {
+        // Leftovers of the shipped presets' writes.
+        {"Factory/808 On Fire_temp93da5ad4.vyk", true, true, false},
+        {"Factory/.Default_temp689a3602.vyk", true, true, false},
+        {"Factory/Slight Push_temp1a.vyk", true, true, false},
+        {"Factory/.Default.vyk_temp0123abcd", true, true, false},
+        {"Factory/808 On Fire_temp5e6f7a8b.vyk", false, false, false},
+        {"Factory/.Default_temp0badf00d.vyk", false, false, false},
+        {"Factory/" + freshSibling, false, false, false},
+        // Names that only look like leftovers: another name, upper-case or too many digits, another folder.
+        {"Factory/Kick_temp1.vyk", true, false, true},
+        {"Factory/.Kick.vyk_temp0123abcd", true, false, false},
+        {"Factory/Default_temp1A.vyk", true, false, true},
+        {"Factory/Default_temp123456789.vyk", true, false, true},
+        {"Factory/Sub/Default_temp1a.vyk", true, false, true},
+        {"User/Take_temp1a.vyk", true, false, true},
+        {"User/Default_temp1a.vyk", true, false, true},
+        {"User/.Default.vyk_temp0123abcd", true, false, false},
+        // The manifest's leftovers in the preset root, and names like them.
+        {manifestSibling, true, true, false},
+        {".Vykasa-shipped-presets-v1.txt_temp0badf00d", false, false, false},
+        {".Vykasa-shipped-presets-v1.txt_temp1234567", true, false, false},
+        {"notes.txt_temp0123abcd", true, false, false},
     };
 
     const auto elevenMinutesAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (11);
-    for (const auto& l : leftovers)
+    for (const auto& item : items)
     {
-        ASSERT_TRUE (writeBytes (factory + "/" + l.name, preset));
-        if (l.old)
+        ASSERT_TRUE (writeBytes (root + "/" + item.path, preset));
+        if (item.old)
         {
-            ASSERT_TRUE (fileAt (factory + "/" + l.name).setLastModificationTime (elevenMinutesAgo));
+            ASSERT_TRUE (fileAt (root + "/" + item.path).setLastModificationTime (elevenMinutesAgo));
         }
     }
 
-    // Named like leftovers but not removed: a link in Factory, anything in User.
-    ASSERT_TRUE (writeBytes (root + "/User/Take_temp1a.vyk", preset));
-    ASSERT_TRUE (fileAt (root + "/User/Take_temp1a.vyk").setLastModificationTime (elevenMinutesAgo));
-    ASSERT_TRUE (writeBytes (root + "/User/.Take.vyk_temp0123abcd", preset));
-    ASSERT_TRUE (fileAt (root + "/User/.Take.vyk_temp0123abcd").setLastModificationTime (elevenMinutesAgo));
-    ASSERT_EQ (symlink ("../User/Take_temp1a.vyk", (factory + "/Link_temp12345678.vyk").c_str()), 0);
+    // Links named like leftovers are never removed.
+    ASSERT_EQ (symlink ("../User/Take_temp1a.vyk", (root + "/Factory/Default_temp12345678.vyk").c_str()), 0);
+    ASSERT_EQ (symlink ("User/Take_temp1a.vyk", (root + "/.Vykasa-shipped-presets-v1.txt_temp12345678").c_str()), 0);
 
     HostedPlugin plugin;
-    for (const auto& l : leftovers)
-        EXPECT_EQ (fs::exists (factory + "/" + l.name), !l.removed) << l.name;
-    EXPECT_TRUE (fs::is_symlink (factory + "/Link_temp12345678.vyk"));
-    EXPECT_TRUE (fs::exists (root + "/User/Take_temp1a.vyk"));
-    EXPECT_TRUE (fs::exists (root + "/User/.Take.vyk_temp0123abcd"));
-
-    // Only the factory presets are listed from Factory; the user's old-form file stays visible in User.
+    EXPECT_FALSE (factoryPresetUpdateFailed.load());
     const auto listed = listedPresets (*plugin.processor->presetStore);
-    for (const auto& path : listed)
+    for (const auto& item : items)
     {
-        if (path.startsWith ("Factory/"))
+        EXPECT_EQ (fs::exists (root + "/" + item.path), !item.removed) << item.path;
+        if (!item.removed && juce::String (item.path).endsWith (".vyk"))
         {
-            EXPECT_TRUE (presetFixture::factoryNames().contains (path.fromFirstOccurrenceOf ("/", false, false)))
-                << path;
+            EXPECT_EQ (listContains (listed, juce::String (item.path).dropLastCharacters (4)), item.listed)
+                << item.path;
         }
     }
-    EXPECT_TRUE (listContains (listed, "User/Take_temp1a"));
+    EXPECT_TRUE (fs::is_symlink (root + "/Factory/Default_temp12345678.vyk"));
+    EXPECT_TRUE (fs::is_symlink (root + "/.Vykasa-shipped-presets-v1.txt_temp12345678"));
+    EXPECT_EQ (readBytes (root + "/User/Take_temp1a.vyk"), preset);
+}
+
+//==============================================================================
+// A Factory folder that is the User folder, or holds it, or lies in it (links resolved): the installer and
+// the synchronisation write, delete and sweep nothing, and report a failure so the browser warns.
+TEST (HostileEnvironment, FactoryFolderOverlappingTheUserFolderIsLeftAlone)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const std::string& root)> link; // turns the first run's folders into the case
+        std::string retiredEntry;                           // a manifest line that reaches a user's file
+    };
+
+    const auto replaceWithLink = [] (const std::string& target, const std::string& at)
+    {
+        fs::remove_all (at);
+        fs::create_directory_symlink (target, at);
+    };
+
+    const Case cases[] = {
+        {"Factory linked onto User", [&] (const std::string& r) { replaceWithLink ("User", r + "/Factory"); },
+         "Factory/Old Retired.vyk"},
+        {"Factory linked onto the preset root", [&] (const std::string& r) { replaceWithLink (".", r + "/Factory"); },
+         "Factory/User/Old Retired.vyk"},
+        {"Factory linked onto a parent of the root",
+         [&] (const std::string& r) { replaceWithLink ("../..", r + "/Factory"); },
+         "Factory/VANTU/Presets/User/Old Retired.vyk"},
+        {"User linked into Factory",
+         [&] (const std::string& r)
+         {
+             fs::rename (r + "/User", r + "/Factory/Mine");
+             fs::create_directory_symlink ("Factory/Mine", r + "/User");
+         },
+         "Factory/Mine/Old Retired.vyk"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const Scratch scratch;
+        const auto config = scratch.path + "/config";
+        const ScopedHome environment (scratch.path + "/home", config);
+        const auto root = presetRootIn (config);
+        const auto manifest = root + "/" + shippedPresetManifestName.toStdString();
+
+        {
+            HostedPlugin firstRun;
+        }
+
+        // The user's presets: one named like a shipped preset, one a retired entry reaches, one with a
+        // leftover's name, old enough for the sweep.
+        ASSERT_TRUE (writeBytes (root + "/User/Default.vyk", "mine"));
+        ASSERT_TRUE (writeBytes (root + "/User/Old Retired.vyk", "old"));
+        ASSERT_TRUE (writeBytes (root + "/User/.Default.vyk_temp0123abcd", "kept"));
+        ASSERT_TRUE (fileAt (root + "/User/.Default.vyk_temp0123abcd")
+                         .setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+        c.link (root);
+        ASSERT_TRUE (writeBytes (manifest, readBytes (manifest) + c.retiredEntry + "\n"));
+
+        const auto snapshot = [&root]
+        {
+            std::map<std::string, std::string> files;
+            for (const auto& item : fs::recursive_directory_iterator (fs::path (root).parent_path().parent_path()))
+                files[item.path().string()] = item.is_symlink()        ? "-> " + fs::read_symlink (item.path()).string()
+                                              : item.is_regular_file() ? readBytes (item.path().string())
+                                                                       : "<folder>";
+            return files;
+        };
+        const auto before = snapshot();
+
+        {
+            HostedPlugin plugin;
+            EXPECT_TRUE (factoryPresetUpdateFailed.load());
+            EXPECT_TRUE (plugin.processesAudio());
+        }
+
+        EXPECT_EQ (snapshot(), before);
+        EXPECT_EQ (readBytes (root + "/User/Default.vyk"), "mine");
+        EXPECT_EQ (readBytes (root + "/User/Old Retired.vyk"), "old");
+    }
+}
+
+// Installs reached through links where neither folder lies in the other keep working: a home folder reached
+// through a link, a linked preset root, a User folder linked to a synced folder.
+TEST (HostileEnvironment, OrdinaryInstallsThroughLinksKeepWorking)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::string (const std::string& scratch)> setUp; // returns the configuration folder
+    };
+
+    const Case cases[] = {
+        {"home reached through a link",
+         [] (const std::string& s)
+         {
+             fs::create_directories (s + "/usr/home/u");
+             fs::create_directory_symlink ("usr/home", s + "/home");
+             return s + "/home/u/.config";
+         }},
+        {"preset root linked elsewhere",
+         [] (const std::string& s)
+         {
+             fs::create_directories (s + "/config/Vykasa/VANTU");
+             fs::create_directories (s + "/elsewhere/Presets");
+             fs::create_directory_symlink (s + "/elsewhere/Presets", s + "/config/Vykasa/VANTU/Presets");
+             return s + "/config";
+         }},
+        {"User linked to a synced folder",
+         [] (const std::string& s)
+         {
+             fs::create_directories (s + "/config/Vykasa/VANTU/Presets");
+             fs::create_directories (s + "/synced/User");
+             fs::create_directory_symlink (s + "/synced/User", s + "/config/Vykasa/VANTU/Presets/User");
+             return s + "/config";
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const Scratch scratch;
+        const auto config = c.setUp (scratch.path);
+        const ScopedHome environment (scratch.path + "/nohome", config);
+        const auto root = presetRootIn (config);
+
+        {
+            HostedPlugin firstRun;
+            EXPECT_FALSE (factoryPresetUpdateFailed.load());
+        }
+        ASSERT_TRUE (writeBytes (root + "/User/Mine.vyk", "mine"));
+        ASSERT_TRUE (writeBytes (root + "/Factory/Retired.vyk", "retired"));
+        ASSERT_TRUE (writeBytes (root + "/Factory/Default.vyk", "changed"));
+        const auto manifest = root + "/" + shippedPresetManifestName.toStdString();
+        ASSERT_TRUE (writeBytes (manifest, readBytes (manifest) + "Factory/Retired.vyk\n"));
+
+        HostedPlugin plugin;
+        EXPECT_FALSE (factoryPresetUpdateFailed.load());
+        EXPECT_FALSE (fs::exists (root + "/Factory/Retired.vyk"));
+        EXPECT_NE (readBytes (root + "/Factory/Default.vyk"), "changed");
+        EXPECT_EQ (readBytes (root + "/User/Mine.vyk"), "mine");
+        EXPECT_EQ (listedPresets (*plugin.processor->presetStore).size(), 11u);
+    }
 }
 
 // Two instances built at once on different threads pick their temporary names independently.
@@ -616,7 +774,6 @@ TEST (HostileEnvironment, TemporaryNamesFromSeveralThreadsAreDistinct)
         for (const auto& name : list)
         {
             EXPECT_TRUE (vykPlatform::isTemporarySiblingName (name)) << name;
-            EXPECT_TRUE (isInterruptedPresetWriteName (name)) << name;
             all.insert (name);
         }
     EXPECT_EQ (all.size(), names.size() * perThread);

@@ -22,10 +22,10 @@ struct TempFolder
         f.replaceWithText ("<x/>");
     }
 
-    std::vector<juce::String> scan() const
+    std::vector<juce::String> scan (const PresetScanLimits& limits = {}) const
     {
         std::vector<juce::String> found;
-        scanPresetFiles (root, found);
+        scanPresetFiles (root, found, limits);
         std::sort (found.begin(), found.end(), [] (auto& a, auto& b) { return a.compareNatural (b) < 0; });
         return found;
     }
@@ -105,6 +105,73 @@ TEST (PresetListModel, ASymbolicLinkLoopDoesNotHangTheScan)
     ASSERT_FALSE (found.empty());
     EXPECT_LT (found.size(), 10u);
     EXPECT_NE (std::find (found.begin(), found.end(), juce::String ("User/A")), found.end());
+}
+
+// Links are followed, but only after every folder reached without one, and within the scan's bounds: a link
+// to a large tree (or to "/") never keeps the user's own presets out of the list, and a link that reaches
+// the Factory folder never lists the factory presets under another name.
+TEST (PresetListModel, LinkedTreesAreReadAfterTheUsersOwnFoldersAndWithinTheBounds)
+{
+    TempFolder folder;
+    for (auto name : {"Factory/Default.vyk", "User/Mine.vyk", "User/Deep/A/B/C/Deeper.vyk", "Loose.vyk"})
+        folder.add (name);
+
+    // A tree of 60 folders with a preset in each, linked from a name that the listing may give first.
+    TempFolder tree;
+    for (int i = 0; i < 60; ++i)
+        tree.add ("d" + juce::String (i) + "/P.vyk");
+    const auto link = [&folder] (const juce::String& target, const juce::String& at)
+    { return symlink (target.toRawUTF8(), folder.root.getChildFile (at).getFullPathName().toRawUTF8()) == 0; };
+    ASSERT_TRUE (link (tree.root.getFullPathName(), "User/AAA Shared"));
+    ASSERT_TRUE (link ("Factory", "0 Factory Link"));
+    ASSERT_TRUE (link ("Factory", "Z"));
+    ASSERT_TRUE (link ("/", "User/Everything"));
+
+    const std::vector<juce::String> own{"Factory/Default", "Loose", "User/Deep/A/B/C/Deeper", "User/Mine"};
+    const auto contains = [] (const std::vector<juce::String>& list, const juce::String& reference)
+    { return std::find (list.begin(), list.end(), reference) != list.end(); };
+    const auto countShared = [] (const std::vector<juce::String>& list)
+    {
+        return std::count_if (list.begin(), list.end(),
+                              [] (const juce::String& r) { return r.startsWith ("User/AAA Shared/"); });
+    };
+
+    struct Case
+    {
+        const char* name;
+        PresetScanLimits limits;
+    };
+    // The plain tree is 7 folders and 14 items (links included).
+    const Case cases[] = {
+        {"bounded by folders", {20, 100000}},
+        {"bounded by entries", {10000, 60}},
+        {"just the plain tree", {7, 100000}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto found = folder.scan (c.limits);
+        for (const auto& reference : own)
+            EXPECT_TRUE (contains (found, reference)) << reference;
+        EXPECT_LT (countShared (found), 60);
+        for (const auto& reference : found)
+            EXPECT_TRUE (!reference.startsWith ("Z/") && !reference.startsWith ("0 Factory Link/")) << reference;
+    }
+
+    // Bounds wide enough for the linked tree, but not for all of "/": the tree is listed whole (it comes
+    // before "/" is read), and the scan still ends.
+    const auto found = folder.scan ({200, 100000});
+    for (const auto& reference : own)
+        EXPECT_TRUE (contains (found, reference)) << reference;
+    EXPECT_EQ (countShared (found), 60);
+    EXPECT_FALSE (contains (found, "Z/Default"));
+    EXPECT_FALSE (contains (found, "0 Factory Link/Default"));
+
+    // Without the links, the list is what it was.
+    for (auto name : {"User/AAA Shared", "0 Factory Link", "Z", "User/Everything"})
+        ASSERT_TRUE (folder.root.getChildFile (name).deleteFile());
+    EXPECT_EQ (folder.scan ({7, 10}), own);
 }
 
 TEST (PresetListModel, EditorListAndFallbacksFollowTheDisk)

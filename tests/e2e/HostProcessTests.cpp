@@ -1,0 +1,345 @@
+// The built bundle in the offline host, each run in a process of its own with exactly the environment a
+// user's machine gives it: home values that JUCE's own code cannot take, and preset folders the user has
+// linked together. Each run is compared with a run on a clean home, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const std::string hostExecutable{VANTU_HOST_EXECUTABLE};
+const std::string bundle{VANTU_VST3_BUNDLE};
+
+struct Scratch
+{
+    Scratch()
+    {
+        char templ[] = "/tmp/vantu-e2e-process-XXXXXX";
+        const char* made = mkdtemp (templ);
+        path = made != nullptr ? made : "";
+    }
+
+    ~Scratch()
+    {
+        std::error_code ignored;
+        fs::remove_all (path, ignored);
+    }
+
+    std::string path;
+};
+
+std::string readBytes (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>()};
+}
+
+bool writeBytes (const std::string& path, const std::string& bytes)
+{
+    std::ofstream out (path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return out.good();
+}
+
+// The names in a folder with the bytes of each regular file ("->" and the target for a link).
+std::map<std::string, std::string> folderContents (const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator (folder, error))
+    {
+        const auto name = item.path().filename().string();
+        if (item.is_symlink())
+            contents[name] = "-> " + fs::read_symlink (item.path()).string();
+        else if (item.is_regular_file())
+            contents[name] = readBytes (item.path().string());
+        else
+            contents[name] = "<folder>";
+    }
+    return contents;
+}
+
+struct HostRun
+{
+    bool exited = false; // false: ended by a signal (a crash)
+    int status = -1;
+    std::string output;
+};
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Runs vantu-host on the bundle in workingFolder with only the given variables, as `env -i` would, plus
+// what the run itself needs from the test's own environment (the display, the sanitizers' options).
+HostRun runHost (const Environment& variables, std::vector<std::string> arguments, const std::string& workingFolder)
+{
+    std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+    for (const char* passed : {"DISPLAY", "XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const auto* value = std::getenv (passed))
+            environment.push_back (std::string (passed) + "=" + value);
+    for (const auto& [name, value] : variables)
+        environment.push_back (name + "=" + value);
+
+    arguments.insert (arguments.begin(), {hostExecutable, "--plugin", bundle});
+
+    std::vector<char*> argv, envp;
+    for (auto& a : arguments)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    for (auto& e : environment)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    const auto outputFile = workingFolder + "/../host-output-" + std::to_string (getpid()) + ".txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addchdir_np (&actions, workingFolder.c_str());
+    posix_spawn_file_actions_addopen (&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    HostRun run;
+    pid_t pid = 0;
+    const auto spawned = posix_spawn (&pid, hostExecutable.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+    if (spawned != 0)
+    {
+        run.output = "cannot start " + hostExecutable;
+        return run;
+    }
+
+    int waitStatus = 0;
+    waitpid (pid, &waitStatus, 0);
+    run.exited = WIFEXITED (waitStatus);
+    run.status = run.exited ? WEXITSTATUS (waitStatus) : WTERMSIG (waitStatus);
+    run.output = readBytes (outputFile);
+    fs::remove (outputFile);
+    return run;
+}
+
+// A run that renders a short test signal and saves the state, in an empty working folder of its own.
+struct RenderedRun
+{
+    HostRun run;
+    std::string audio, state, workingFolderAfter;
+};
+
+RenderedRun render (const std::string& scratch, const std::string& label, const Environment& variables,
+                    bool photographEditor)
+{
+    const auto work = scratch + "/work-" + label;
+    fs::create_directories (work);
+    const auto wav = scratch + "/" + label + ".wav", state = scratch + "/" + label + ".state";
+
+    std::vector<std::string> arguments{"--seconds", "0.2", "--out", wav, "--save-state", state};
+    if (photographEditor)
+        arguments.insert (arguments.end(), {"--editor-png", scratch + "/" + label + ".png"});
+
+    RenderedRun result;
+    result.run = runHost (variables, arguments, work);
+    result.audio = readBytes (wav);
+    result.state = readBytes (state);
+    for (const auto& [name, bytes] : folderContents (work))
+        result.workingFolderAfter += name + " ";
+    return result;
+}
+
+//==============================================================================
+struct HomeCase
+{
+    const char* name;
+    std::function<Environment (const std::string& scratch)> variables;
+    bool editor;              // the editor opens
+    const char* presetFolder; // where the presets are, below the scratch folder; nullptr: nowhere
+};
+
+const HomeCase homeCases[] = {
+    {"HomeOfTilde",
+     [] (const std::string&) {
+         return Environment{{"HOME", "~"}};
+     },
+     false, nullptr},
+    {"HomeClimbingToTilde",
+     [] (const std::string&) {
+         return Environment{{"HOME", "/../~"}};
+     },
+     false, nullptr},
+    {"HomeBelowTilde",
+     [] (const std::string&) {
+         return Environment{{"HOME", "~/x"}};
+     },
+     false, nullptr},
+    {"HomeOfTildeWithConfigFolder",
+     [] (const std::string& s) {
+         return Environment{{"HOME", "~"}, {"XDG_CONFIG_HOME", s + "/cfg"}};
+     },
+     false, "cfg/Vykasa/VANTU/Presets"},
+    {"HomeWithContinuationByteAndConfigBelowTilde",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/h\x80me"}, {"XDG_CONFIG_HOME", "~/cfg"}};
+     },
+     false, nullptr},
+    {"HomeWithC0BeforeAscii",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/h\xc0me"}};
+     },
+     false, nullptr},
+    {"DataHomeWithContinuationByte",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/home"}, {"XDG_DATA_HOME", s + "/d\x80"}};
+     },
+     false, "home/.config/Vykasa/VANTU/Presets"},
+    {"FontPathWithF0BeforeAscii",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/home"}, {"JUCE_FONT_PATH", "/f\xf0x"}};
+     },
+     false, "home/.config/Vykasa/VANTU/Presets"},
+    {"ConfigBelowTildeWithUsableHome",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/home"}, {"XDG_CONFIG_HOME", "~/cfg"}};
+     },
+     true, "home/cfg/Vykasa/VANTU/Presets"},
+    {"Latin1Home",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/h\xe9"}};
+     },
+     true, nullptr},
+};
+
+class HostileHomeProcess : public testing::TestWithParam<HomeCase>
+{
+};
+
+// The case's run against the reference: a clean home when the case has a preset folder, no home at all when
+// it has none (the state then holds no preset baseline). Audio and state must match byte for byte.
+TEST_P (HostileHomeProcess, NoCrashEditorOnlyWhereJuceCanRunAndTheSameAudioAndState)
+{
+    const auto& c = GetParam();
+    const Scratch scratch;
+    ASSERT_FALSE (scratch.path.empty());
+    const auto& s = scratch.path;
+    for (const auto* folder : {"/home", "/h\x80me", "/h\xc0me", "/h\xe9", "/d\x80", "/clean"})
+        fs::create_directories (s + folder);
+
+    const auto reference =
+        render (s, "reference", c.presetFolder != nullptr ? Environment{{"HOME", s + "/clean"}} : Environment{}, false);
+    ASSERT_TRUE (reference.run.exited && reference.run.status == 0) << reference.run.output;
+    ASSERT_FALSE (reference.audio.empty());
+
+    const auto run = render (s, "case", c.variables (s), true);
+    ASSERT_TRUE (run.run.exited) << "ended by signal " << run.run.status << "\n" << run.run.output;
+
+    if (c.editor)
+    {
+        EXPECT_EQ (run.run.status, 0) << run.run.output;
+        EXPECT_NE (run.run.output.find ("editor 512 x 528"), std::string::npos) << run.run.output;
+        EXPECT_TRUE (fs::is_regular_file (s + "/case.png"));
+    }
+    else
+    {
+        EXPECT_EQ (run.run.status, 1) << run.run.output;
+        EXPECT_NE (run.run.output.find ("the plug-in has no editor"), std::string::npos) << run.run.output;
+        EXPECT_NE (run.run.output.find ("VANTU: the editor is not available"), std::string::npos) << run.run.output;
+        EXPECT_FALSE (fs::exists (s + "/case.png"));
+    }
+
+    EXPECT_TRUE (run.audio == reference.audio) << "the rendered audio differs from the reference";
+    EXPECT_TRUE (run.state == reference.state) << "the saved state differs from the reference";
+
+    // The run made nothing in its working folder (no "~" read as a relative folder).
+    EXPECT_EQ (run.workingFolderAfter, "");
+
+    // Presets where the case says, and the plug-in's folder nowhere else.
+    std::vector<std::string> ours;
+    for (const auto& item : fs::recursive_directory_iterator (s))
+        if (item.path().filename() == "Vykasa" && item.path().string().find (s + "/clean/") != 0)
+            ours.push_back (item.path().string().substr (s.size() + 1));
+    if (c.presetFolder != nullptr)
+    {
+        EXPECT_TRUE (fs::is_regular_file (s + "/" + c.presetFolder + "/Factory/Default.vyk"));
+        ASSERT_EQ (ours.size(), 1u);
+        EXPECT_EQ (std::string (c.presetFolder).find (ours[0]), 0u) << ours[0];
+    }
+    else
+    {
+        EXPECT_TRUE (ours.empty()) << ours[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, HostileHomeProcess, testing::ValuesIn (homeCases),
+                          [] (const testing::TestParamInfo<HomeCase>& param)
+                          { return std::string (param.param.name); });
+
+//==============================================================================
+// A Factory folder that the user linked onto the User folder, or onto the preset root: the installer writes,
+// deletes and sweeps nothing there; every file of the user's stays byte for byte.
+TEST (LinkedPresetFolders, FactoryLinkedOntoUserOrTheRootLeavesTheUsersFilesAlone)
+{
+    struct Case
+    {
+        const char* name;
+        const char* factoryLink;         // the Factory folder becomes this link
+        std::string retiredManifestLine; // names a user's file through the link
+    };
+    const Case cases[] = {
+        {"Factory -> User", "User", "Factory/Old Retired.vyk"},
+        {"Factory -> .", ".", "Factory/User/Old Retired.vyk"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const Scratch scratch;
+        const auto home = scratch.path + "/home";
+        const auto work = scratch.path + "/work";
+        fs::create_directories (home);
+        fs::create_directories (work);
+        const Environment environment{{"HOME", home}};
+        const auto presets = home + "/.config/Vykasa/VANTU/Presets";
+        const auto manifest = presets + "/.Vykasa-shipped-presets-v1.txt";
+
+        const auto first = runHost (environment, {"--seconds", "0.1", "--out", scratch.path + "/first.wav"}, work);
+        ASSERT_TRUE (first.exited && first.status == 0) << first.output;
+        ASSERT_TRUE (fs::is_regular_file (presets + "/Factory/Default.vyk"));
+
+        // The user's own presets, one named like an old leftover of a factory write, and a file whose name
+        // only looks like one; both are old enough for the sweep.
+        const auto user = presets + "/User";
+        ASSERT_TRUE (writeBytes (user + "/Default.vyk", "mine"));
+        ASSERT_TRUE (writeBytes (user + "/Old Retired.vyk", "old"));
+        ASSERT_TRUE (writeBytes (user + "/Kick_temp1.vyk", "kick"));
+        ASSERT_TRUE (writeBytes (user + "/Default_temp1a.vyk", "looks like a leftover"));
+        for (const auto* name : {"/Kick_temp1.vyk", "/Default_temp1a.vyk"})
+            fs::last_write_time (user + name, fs::file_time_type::clock::now() - std::chrono::minutes (30));
+        fs::remove_all (presets + "/Factory");
+        fs::create_directory_symlink (c.factoryLink, presets + "/Factory");
+        ASSERT_TRUE (writeBytes (manifest, readBytes (manifest) + c.retiredManifestLine + "\n"));
+
+        const auto userBefore = folderContents (user);
+        const auto rootBefore = folderContents (presets);
+
+        const auto second = runHost (environment, {"--seconds", "0.1", "--out", scratch.path + "/second.wav"}, work);
+        ASSERT_TRUE (second.exited) << "ended by signal " << second.status << "\n" << second.output;
+        EXPECT_EQ (second.status, 0) << second.output;
+
+        EXPECT_EQ (folderContents (user), userBefore);
+        EXPECT_EQ (folderContents (presets), rootBefore);
+        EXPECT_EQ (readBytes (user + "/Default.vyk"), "mine");
+    }
+}
+} // namespace
