@@ -34,19 +34,12 @@ public:
 
     void run (const juce::File& root)
     {
-        const auto rootIdentity = vykPlatform::folderIdentity (root);
-        if (rootIdentity.empty())
-            return;
-
-        seen.insert (rootIdentity);
         std::deque<Folder> plain{{root, {}}};
         std::deque<Folder> linked;
 
-        while (!plain.empty() && read (plain.front(), plain, linked, false))
-            plain.pop_front();
-
-        if (!plain.empty())
-            return; // a bound was reached
+        for (; !plain.empty(); plain.pop_front())
+            if (!visit (plain.front(), plain, linked, false))
+                return; // a bound was reached
 
         // A link in the preset root named like one of its own folders goes first, so the Factory and User
         // groups come from those folders rather than from another link that reaches the same place.
@@ -58,7 +51,7 @@ public:
             const auto next = std::move (linked.front());
             linked.pop_front();
 
-            if (seen.insert (next.identity).second && !read (next, linked, linked, true))
+            if (!visit (next, linked, linked, true))
                 return;
         }
     }
@@ -68,17 +61,20 @@ private:
     {
         juce::File folder;
         juce::String prefix; // the references' prefix: "" or ending in "/"
-        std::string identity;
     };
 
-    // Lists one folder: appends its presets and queues its subfolders, those reached through a link on
-    // linked (unless followLinks: then all go there). False when a bound is reached.
-    bool read (const Folder& current, std::deque<Folder>& plain, std::deque<Folder>& linked, bool followLinks)
+    // Reads a folder not seen before: appends its presets and queues its subfolders, those reached through
+    // a link on linked (with followLinks, all of them). False when a bound is reached.
+    bool visit (const Folder& current, std::deque<Folder>& plain, std::deque<Folder>& linked, bool followLinks)
     {
         if (foldersLeft == 0 || entriesLeft == 0)
             return false;
-        --foldersLeft;
 
+        const auto identity = vykPlatform::folderIdentity (current.folder);
+        if (identity.empty() || !seen.insert (identity).second)
+            return true;
+
+        --foldersLeft;
         size_t itemsRead = 0;
         const auto entries = vykPlatform::listFolder (current.folder, entriesLeft, &itemsRead);
         entriesLeft -= juce::jmin (itemsRead, entriesLeft);
@@ -89,13 +85,10 @@ private:
 
         for (const auto& entry : entries)
         {
-            if (entry.kind == vykPlatform::FolderEntry::Kind::folder && !entry.identity.empty())
+            if (entry.kind == vykPlatform::FolderEntry::Kind::folder)
             {
-                Folder sub{juce::File (path + entry.name), current.prefix + entry.name + "/", entry.identity};
-                if (entry.isLink || followLinks)
-                    linked.push_back (std::move (sub));
-                else if (seen.insert (entry.identity).second)
-                    plain.push_back (std::move (sub));
+                Folder sub{juce::File (path + entry.name), current.prefix + entry.name + "/"};
+                (entry.isLink || followLinks ? linked : plain).push_back (std::move (sub));
             }
             else if (entry.kind == vykPlatform::FolderEntry::Kind::regularFile && entry.name.endsWith (".vyk") &&
                      !(isFactoryFolder && isLeftoverOfShippedPresetWrite (entry.name)))
@@ -109,7 +102,7 @@ private:
 
     std::vector<juce::String>& destination;
     size_t foldersLeft, entriesLeft;
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string> seen; // identities of the folders read
 };
 } // namespace
 

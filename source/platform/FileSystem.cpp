@@ -149,8 +149,7 @@ std::vector<FolderEntry> listFolder (const juce::File& folder, size_t maxItems, 
         const auto kind = item.isDirectory() ? FolderEntry::Kind::folder
                           : f.existsAsFile() ? FolderEntry::Kind::regularFile
                                              : FolderEntry::Kind::other;
-        entries.push_back ({f.getFileName(), kind, f.isSymbolicLink(),
-                            kind == FolderEntry::Kind::folder ? folderIdentity (f) : std::string()});
+        entries.push_back ({f.getFileName(), kind, f.isSymbolicLink()});
     }
 
     if (itemsRead != nullptr)
@@ -259,16 +258,31 @@ std::vector<FolderEntry> listFolder (const juce::File& folder, size_t maxItems, 
         FolderEntry entry;
         entry.name = juce::String::fromUTF8 (name);
 
-        struct stat info;
-        entry.isLink = fstatat (dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK (info.st_mode);
-
-        if (fstatat (dirFd, name, &info, 0) == 0)
+        // The kind the folder listing gives saves a look at most items: a regular file, a folder or a special
+        // file is what it says; a link (or an item of unknown kind) is looked at with the link followed.
+        const auto type = item->d_type;
+        if (type == DT_REG)
         {
-            entry.kind = S_ISREG (info.st_mode) ? FolderEntry::Kind::regularFile
-                         : S_ISDIR (info.st_mode) ? FolderEntry::Kind::folder
-                                                  : FolderEntry::Kind::other;
-            if (entry.kind == FolderEntry::Kind::folder)
-                entry.identity = identityOf (info);
+            entry.kind = FolderEntry::Kind::regularFile;
+        }
+        else if (type == DT_DIR)
+        {
+            entry.kind = FolderEntry::Kind::folder;
+        }
+        else if (type != DT_LNK && type != DT_UNKNOWN)
+        {
+            entry.kind = FolderEntry::Kind::other;
+        }
+        else
+        {
+            struct stat info;
+            entry.isLink =
+                type == DT_LNK || (fstatat (dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK (info.st_mode));
+
+            if (fstatat (dirFd, name, &info, 0) == 0)
+                entry.kind = S_ISREG (info.st_mode) ? FolderEntry::Kind::regularFile
+                             : S_ISDIR (info.st_mode) ? FolderEntry::Kind::folder
+                                                      : FolderEntry::Kind::other;
         }
 
         entries.push_back (std::move (entry));

@@ -48,7 +48,6 @@ struct FolderEntry
     juce::String name;
     Kind kind = Kind::other; // what the name leads to, links followed
     bool isLink = false;     // the item itself is a symbolic link
-    std::string identity;    // for a folder, its identity as folderIdentity gives it; otherwise empty
 };
 
 // The items of a folder whose names are well-formed UTF-8 (others are left out), without "." and "..",
