@@ -2,6 +2,8 @@
 // user's machine gives it: home values that JUCE's own code cannot take, and preset folders the user has
 // linked together. Each run is compared with a run on a clean home, byte for byte.
 
+#include "../support/ScratchFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,36 +29,9 @@ namespace fs = std::filesystem;
 const std::string hostExecutable{VANTU_HOST_EXECUTABLE};
 const std::string bundle{VANTU_VST3_BUNDLE};
 
-struct Scratch
-{
-    Scratch()
-    {
-        char templ[] = "/tmp/vantu-e2e-process-XXXXXX";
-        const char* made = mkdtemp (templ);
-        path = made != nullptr ? made : "";
-    }
-
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all (path, ignored);
-    }
-
-    std::string path;
-};
-
-std::string readBytes (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>()};
-}
-
-bool writeBytes (const std::string& path, const std::string& bytes)
-{
-    std::ofstream out (path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return out.good();
-}
+using scratchFiles::readBytes;
+using scratchFiles::Scratch;
+using scratchFiles::writeBytes;
 
 // The names in a folder with the bytes of each regular file ("->" and the target for a link).
 std::map<std::string, std::string> folderContents (const std::string& folder)

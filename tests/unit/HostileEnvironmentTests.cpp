@@ -14,6 +14,7 @@
 
 #include "PluginFormatTestSupport.h"
 #include "PresetBrowserFixture.h"
+#include "support/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -39,39 +40,9 @@ void pump (int milliseconds = 5)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-// A folder of the test's own, removed afterwards byte-exactly (JUCE's own recursive delete cannot walk
-// names that are not UTF-8). Paths are plain byte strings: the names under test never become juce::Strings.
-struct Scratch
-{
-    Scratch()
-    {
-        char templ[] = "/tmp/vantu-hostile-XXXXXX";
-        const char* made = mkdtemp (templ);
-        path = made != nullptr ? made : "";
-    }
-
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all (path, ignored);
-    }
-
-    std::string path;
-};
-
-std::string readBytes (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return {std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>()};
-}
-
-bool writeBytes (const std::string& path, const std::string& bytes)
-{
-    fs::create_directories (fs::path (path).parent_path());
-    std::ofstream out (path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return out.good();
-}
+using scratchFiles::readBytes;
+using scratchFiles::Scratch;
+using scratchFiles::writeBytes;
 
 juce::File fileAt (const std::string& path)
 {
