@@ -121,6 +121,7 @@ juce::File makerApplicationDataFolder()
 
 namespace
 {
+#if JUCE_LINUX || JUCE_BSD
 // True when JUCE's UTF-8 reading gives the value as many bytes as it has: JUCE sizes a copy by what it
 // reads and copies the raw bytes, so any difference overruns the copy.
 bool juceReadsAsManyBytes (const char* value)
@@ -154,6 +155,7 @@ juce::String pathAsJuceReadsIt (const juce::String& path)
 
     return parts.joinIntoString ("/");
 }
+#endif
 
 // Why the interface cannot start with these values, or an empty String when it can.
 juce::String reasonTheInterfaceCannotStart (const char* home, const char* xdgDataHome, const char* juceFontPath)

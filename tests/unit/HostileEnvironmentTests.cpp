@@ -566,6 +566,10 @@ TEST (HostileEnvironment, OnlyLeftoversOfTheInstallersOwnWritesAreHiddenAndOldOn
     for (const auto& item : items)
     {
         EXPECT_EQ (fs::exists (root + "/" + item.path), !item.removed) << item.path;
+        if (!item.removed)
+        {
+            EXPECT_EQ (readBytes (root + "/" + item.path), preset) << item.path;
+        }
         if (!item.removed && juce::String (item.path).endsWith (".vyk"))
         {
             EXPECT_EQ (listContains (listed, juce::String (item.path).dropLastCharacters (4)), item.listed)
