@@ -85,16 +85,6 @@ bool isInsideFolder (const juce::File& item, const juce::File& folder)
                                                    : itemPath.startsWithIgnoreCase (prefix);
 }
 
-#if !JUCE_WINDOWS
-namespace
-{
-std::string identityOf (const struct stat& info)
-{
-    return std::to_string ((unsigned long long)info.st_dev) + ":" + std::to_string ((unsigned long long)info.st_ino);
-}
-} // namespace
-#endif
-
 std::string folderIdentity (const juce::File& folder)
 {
 #if JUCE_WINDOWS
@@ -106,7 +96,7 @@ std::string folderIdentity (const juce::File& folder)
         !S_ISDIR (info.st_mode))
         return {};
 
-    return identityOf (info);
+    return std::to_string ((unsigned long long)info.st_dev) + ":" + std::to_string ((unsigned long long)info.st_ino);
 #endif
 }
 
@@ -325,12 +315,17 @@ juce::uint32 nextRandomWord()
 
     return (juce::uint32)generator();
 }
+
+// What a temporary sibling's name starts with, before its digits.
+juce::String temporaryStemFor (const juce::String& targetName)
+{
+    return (targetName.startsWithChar ('.') ? targetName : "." + targetName) + temporaryMark;
+}
 } // namespace
 
 juce::File temporarySiblingOf (const juce::File& target)
 {
-    const auto name = target.getFileName();
-    const auto stem = (name.startsWithChar ('.') ? name : "." + name) + temporaryMark;
+    const auto stem = temporaryStemFor (target.getFileName());
 
     // Built without getChildFile, which would read a name starting with "~" as a home folder.
     const auto folder = juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName());
@@ -354,5 +349,11 @@ bool isTemporarySiblingName (const juce::String& fileName)
         return false;
 
     return fileName.substring (length - temporaryDigits).containsOnly ("0123456789abcdef");
+}
+
+bool isTemporarySiblingName (const juce::String& fileName, const juce::String& targetName)
+{
+    return isTemporarySiblingName (fileName) &&
+           fileName.dropLastCharacters (temporaryDigits) == temporaryStemFor (targetName);
 }
 } // namespace vykPlatform

@@ -67,4 +67,7 @@ juce::File temporarySiblingOf (const juce::File& target);
 
 // True for a name temporarySiblingOf makes.
 bool isTemporarySiblingName (const juce::String& fileName);
+
+// True for a name temporarySiblingOf makes for a target called targetName.
+bool isTemporarySiblingName (const juce::String& fileName, const juce::String& targetName);
 } // namespace vykPlatform

@@ -105,14 +105,16 @@ void removeOldLeftovers (const juce::File& folder, const std::function<bool (con
     }
 }
 
-// True for "_temp" followed by minDigits to 8 lower-case hex digits and nothing else.
-bool isTemporaryMarkWithDigits (const juce::String& text, int minDigits)
+// True for "_temp" followed by one to eight lower-case hex digits and nothing else: what JUCE's own
+// temporary files add to a name.
+bool isJuceTemporaryMark (const juce::String& text)
 {
     const juce::String mark{"_temp"};
     const auto digits = text.length() - mark.length();
-    return text.startsWith (mark) && digits >= minDigits && digits <= 8 &&
+    return text.startsWith (mark) && digits >= 1 && digits <= 8 &&
            text.substring (mark.length()).containsOnly ("0123456789abcdef");
 }
+
 struct StatusRecorder
 {
     explicit StatusRecorder (ShippedPresetSyncResult& r) : result (r) {}
@@ -159,9 +161,7 @@ bool isLeftoverOfShippedPresetWrite (const juce::String& fileName)
 
     for (const auto& name : shippedNames)
     {
-        // Today's hidden sibling: "." + name + "_temp" + eight digits.
-        if (fileName.startsWith ("." + name) && fileName.length() == name.length() + 14 &&
-            isTemporaryMarkWithDigits (fileName.substring (name.length() + 1), 8))
+        if (vykPlatform::isTemporarySiblingName (fileName, name))
             return true;
 
         // JUCE's own form, written by earlier versions: stem + "_temp" + one to eight digits + ".vyk", hidden
@@ -169,7 +169,7 @@ bool isLeftoverOfShippedPresetWrite (const juce::String& fileName)
         const auto stem = name.dropLastCharacters (4);
         const auto visible = fileName.startsWithChar ('.') ? fileName.substring (1) : fileName;
         if (visible.startsWith (stem) && visible.endsWith (".vyk") &&
-            isTemporaryMarkWithDigits (visible.substring (stem.length(), visible.length() - 4), 1))
+            isJuceTemporaryMark (visible.substring (stem.length(), visible.length() - 4)))
             return true;
     }
 
@@ -178,9 +178,7 @@ bool isLeftoverOfShippedPresetWrite (const juce::String& fileName)
 
 bool isLeftoverOfManifestWrite (const juce::String& fileName)
 {
-    return fileName.startsWith (shippedPresetManifestName) &&
-           fileName.length() == shippedPresetManifestName.length() + 13 &&
-           isTemporaryMarkWithDigits (fileName.substring (shippedPresetManifestName.length()), 8);
+    return vykPlatform::isTemporarySiblingName (fileName, shippedPresetManifestName);
 }
 
 bool factoryFolderOverlapsUserFolder (const juce::File& factoryFolder, const juce::File& userFolder)
