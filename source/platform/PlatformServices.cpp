@@ -1,13 +1,21 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/FileSystem.h"
+#include "platform/JucePathModel.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <thread>
+
+#if !JUCE_WINDOWS
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #if defined(__SSE__) || defined(_M_X64) || defined(__x86_64__)
 #include <xmmintrin.h>
@@ -25,44 +33,18 @@ void yieldThread() noexcept
 
 namespace
 {
-// True for an absolute path that JUCE reads as written: it begins with "/" and no ".." climbs above "/".
-// JUCE removes each ".." together with the part before it, so one that climbs above "/" takes the leading
-// "/" with it, and what remains is read as relative to the working folder, or as the home folder when it
-// begins with "~" (which JUCE expands through HOME, again and again when HOME is such a value).
-bool isPlainAbsolutePath (const std::string& path)
+// The path juce::File makes of a well-formed value, or an empty String when that is not a non-empty path
+// beginning with "/" (JUCE would read it against the working folder, or expand a "~" through HOME).
+juce::String plainAbsolutePath (const juce::String& value)
 {
-    if (path.empty() || path.front() != '/')
-        return false;
+    if (value.isEmpty() || !isWellFormedText (value))
+        return {};
 
-    int depth = 0;
-    for (size_t start = 1; start <= path.size();)
-    {
-        auto end = path.find ('/', start);
-        if (end == std::string::npos)
-            end = path.size();
+    const auto reduced = JucePathModel::reduced (value.toStdString());
+    if (!reduced.ok() || reduced.path.empty() || reduced.path.front() != '/')
+        return {};
 
-        const auto part = path.substr (start, end - start);
-        if (part == "..")
-        {
-            if (--depth < 0)
-                return false;
-        }
-        else if (!part.empty() && part != ".")
-        {
-            ++depth;
-        }
-
-        start = end + 1;
-    }
-
-    return true;
-}
-
-// A base folder taken from the environment: well-formed UTF-8 (other bytes would reach JUCE's path
-// functions, which do not handle them) and a plain absolute path.
-bool isUsableBase (const juce::String& path)
-{
-    return path.isNotEmpty() && isWellFormedText (path) && isPlainAbsolutePath (path.toStdString());
+    return juce::File (value).getFullPathName();
 }
 
 // An environment variable's value, or an empty String when it is unset or its bytes are not well-formed
@@ -76,25 +58,47 @@ juce::String environmentValue (const char* name)
     return juce::String::fromUTF8 (value);
 }
 
-// The configuration base that XDG_CONFIG_HOME names, or an empty String when it counts as unset. A value
-// of "~" or "~/..." is the home folder's (as JUCE read it for earlier versions, which kept their files
-// there); "~name/..." and every other value that is not a plain absolute path count as unset.
-juce::String configBaseFrom (const juce::String& xdgConfigHome, const juce::String& home)
+// The home folder when HOME counts: a plain absolute path to an existing folder.
+juce::File homeFolderFrom (const juce::String& home)
 {
-    if (xdgConfigHome == "~" || xdgConfigHome.startsWith ("~/"))
+    const auto path = plainAbsolutePath (home);
+    return path.isNotEmpty() && juce::File (path).isDirectory() ? juce::File (path) : juce::File();
+}
+
+// The configuration base that XDG_CONFIG_HOME names, or an empty File when it counts as unset. A value of
+// "~" or "~/..." is the home folder's (as JUCE read it for earlier versions, which kept their files there);
+// "~name/..." and every other value that is not a plain absolute path count as unset. A missing folder is
+// created when its parent exists; nothing above it is.
+juce::File configBaseFrom (const juce::String& xdgConfigHome, const juce::File& homeFolder)
+{
+    auto value = xdgConfigHome;
+    if (value == "~" || value.startsWith ("~/"))
     {
-        if (!isUsableBase (home))
+        if (homeFolder == juce::File())
             return {};
 
-        auto homePath = juce::File (home).getFullPathName();
-        if (homePath.endsWithChar ('/'))
-            homePath = homePath.dropLastCharacters (1);
-
-        const auto expanded = homePath + xdgConfigHome.substring (1);
-        return isUsableBase (expanded) ? expanded : juce::String();
+        const auto homePath = homeFolder.getFullPathName();
+        value = (homePath == "/" ? juce::String() : homePath) + value.substring (1);
+        if (value.isEmpty())
+            value = "/";
     }
 
-    return isUsableBase (xdgConfigHome) ? xdgConfigHome : juce::String();
+    const auto path = plainAbsolutePath (value);
+    if (path.isEmpty())
+        return {};
+
+    const juce::File base (path);
+    if (base.isDirectory())
+        return base;
+
+    if (!base.getParentDirectory().isDirectory() || base.isSymbolicLink() || base.exists())
+        return {};
+
+#if JUCE_WINDOWS
+    return base.createDirectory().wasOk() ? base : juce::File();
+#else
+    return (mkdir (path.toRawUTF8(), 0700) == 0 || errno == EEXIST) && base.isDirectory() ? base : juce::File();
+#endif
 }
 } // namespace
 
@@ -104,11 +108,13 @@ juce::File makerApplicationDataFolderFor (const juce::String& xdgConfigHome, con
     juce::ignoreUnused (xdgConfigHome, home);
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Vykasa");
 #else
-    if (const auto base = configBaseFrom (xdgConfigHome, home); base.isNotEmpty())
-        return juce::File (base).getChildFile ("Vykasa");
+    const auto homeFolder = homeFolderFrom (home);
 
-    if (isUsableBase (home))
-        return juce::File (home).getChildFile (".config").getChildFile ("Vykasa");
+    if (const auto base = configBaseFrom (xdgConfigHome, homeFolder); base != juce::File())
+        return base.getChildFile ("Vykasa");
+
+    if (homeFolder != juce::File())
+        return homeFolder.getChildFile (".config").getChildFile ("Vykasa");
 
     return {};
 #endif
@@ -119,84 +125,102 @@ juce::File makerApplicationDataFolder()
     return makerApplicationDataFolderFor (environmentValue ("XDG_CONFIG_HOME"), environmentValue ("HOME"));
 }
 
+//==============================================================================
 namespace
 {
-#if JUCE_LINUX || JUCE_BSD
-// True when JUCE's UTF-8 reading gives the value as many bytes as it has: JUCE sizes a copy by what it
-// reads and copies the raw bytes, so any difference overruns the copy.
-bool juceReadsAsManyBytes (const char* value)
+std::optional<std::string> variable (const char* name)
 {
-    return value == nullptr ||
-           juce::CharPointer_UTF8::getBytesRequiredFor (juce::CharPointer_UTF8 (value)) == std::strlen (value);
+    const auto* value = std::getenv (name);
+    return value != nullptr ? std::optional<std::string> (value) : std::nullopt;
 }
 
-// The path as juce::File reads it before expanding a "~": every "." part dropped and every ".." taken away
-// with the part before it, the leading "/" included when it climbs that far.
-juce::String pathAsJuceReadsIt (const juce::String& path)
+std::optional<std::string> workingFolderOfThisProcess()
 {
-    if (!path.contains ("./"))
-        return path;
-
-    juce::StringArray parts;
-    parts.addTokens (path, "/", {});
-
-    for (int i = 1; i < parts.size(); ++i)
-    {
-        if (parts[i] == ".." && parts[i - 1] != "..")
-        {
-            parts.removeRange (i - 1, 2);
-            i = juce::jmax (0, i - 2);
-        }
-        else if (parts[i] == ".")
-        {
-            parts.remove (i--);
-        }
-    }
-
-    return parts.joinIntoString ("/");
-}
-#endif
-
-// Why the interface cannot start with these values, or an empty String when it can.
-juce::String reasonTheInterfaceCannotStart (const char* home, const char* xdgDataHome, const char* juceFontPath)
-{
-#if JUCE_LINUX || JUCE_BSD
-    const std::pair<const char*, const char*> values[] = {
-        {"HOME", home}, {"XDG_DATA_HOME", xdgDataHome}, {"JUCE_FONT_PATH", juceFontPath}};
-
-    for (const auto& [name, value] : values)
-        if (!juceReadsAsManyBytes (value))
-            return juce::String (name) + " holds bytes that are not UTF-8";
-
-    // Safe to read now: JUCE's reading of these bytes has the same length.
-    if (home != nullptr)
-    {
-        const auto asRead = pathAsJuceReadsIt (juce::String (juce::CharPointer_UTF8 (home)));
-        if (asRead == "~" || asRead.startsWith ("~/"))
-            return "HOME names the home folder through itself (\"~\")";
-    }
+#if JUCE_WINDOWS
+    return std::nullopt;
 #else
-    juce::ignoreUnused (home, xdgDataHome, juceFontPath);
+    std::vector<char> buffer (1024);
+    for (;;)
+    {
+        if (getcwd (buffer.data(), buffer.size()) != nullptr)
+            return std::string (buffer.data());
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return std::nullopt;
+        buffer.resize (buffer.size() * 2);
+    }
 #endif
-    return {};
+}
+
+std::optional<std::string> accountHomeOfThisProcess()
+{
+#if JUCE_WINDOWS
+    return std::nullopt;
+#else
+    const auto* account = getpwuid (getuid());
+    return account != nullptr && account->pw_dir != nullptr ? std::optional<std::string> (account->pw_dir)
+                                                            : std::nullopt;
+#endif
 }
 } // namespace
 
-bool userInterfaceCanStartWith (const char* home, const char* xdgDataHome, const char* juceFontPath)
+UserInterfaceEnvironment UserInterfaceEnvironment::ofThisProcess()
 {
-    return reasonTheInterfaceCannotStart (home, xdgDataHome, juceFontPath).isEmpty();
+    UserInterfaceEnvironment environment;
+    environment.home = variable ("HOME");
+    environment.xdgDataHome = variable ("XDG_DATA_HOME");
+    environment.juceFontPath = variable ("JUCE_FONT_PATH");
+    environment.workingFolder = workingFolderOfThisProcess();
+    environment.accountHome = accountHomeOfThisProcess();
+    environment.fontConfigFiles = systemFontConfigFiles();
+    return environment;
+}
+
+std::string whyUserInterfaceCannotStart (const UserInterfaceEnvironment& environment)
+{
+#if JUCE_LINUX || JUCE_BSD
+    const std::pair<const char*, const std::optional<std::string>*> values[] = {
+        {"HOME", &environment.home},
+        {"XDG_DATA_HOME", &environment.xdgDataHome},
+        {"JUCE_FONT_PATH", &environment.juceFontPath},
+        {"the working folder", &environment.workingFolder}};
+
+    for (const auto& [name, value] : values)
+        if (*value && !juceSizesAsWritten (**value))
+            return std::string (name) + " holds bytes that JUCE reads short (\"" + printableBytes (**value) + "\")";
+
+    const JucePathModel paths ({environment.home, environment.workingFolder, environment.accountHome});
+
+    // The home folder, the data folder and the working folder as juce::File reads them.
+    if (const auto home = paths.homeFolder(); !home.ok())
+        return home.failure;
+    if (environment.xdgDataHome)
+        if (const auto data = paths.file (*environment.xdgDataHome); !data.ok())
+            return "XDG_DATA_HOME: " + data.failure;
+    if (environment.workingFolder)
+        if (const auto folder = paths.file (*environment.workingFolder); !folder.ok())
+            return "the working folder: " + folder.failure;
+
+    const auto fonts =
+        fontFoldersJuceScans (paths, environment.juceFontPath, environment.xdgDataHome, environment.fontConfigFiles);
+    if (!fonts.failure.empty())
+        return fonts.failure;
+
+    return walkFontFolders (fonts.folders, environment.limits).problem;
+#else
+    juce::ignoreUnused (environment);
+    return {};
+#endif
 }
 
 bool userInterfaceCanStart()
 {
     static const bool canStart = []
     {
-        const auto reason = reasonTheInterfaceCannotStart (std::getenv ("HOME"), std::getenv ("XDG_DATA_HOME"),
-                                                           std::getenv ("JUCE_FONT_PATH"));
-        if (reason.isEmpty())
+        const auto reason = whyUserInterfaceCannotStart (UserInterfaceEnvironment::ofThisProcess());
+        if (reason.empty())
             return true;
 
-        std::fprintf (stderr, "VANTU: the editor is not available in this environment: %s.\n", reason.toRawUTF8());
+        std::fprintf (stderr, "VANTU: the editor is not available in this environment: %s.\n", reason.c_str());
         return false;
     }();
 

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "platform/FontFolderCheck.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 // The few operating-system services the plug-in needs beyond JUCE, with one implementation per platform.
 namespace vykPlatform
@@ -9,24 +15,44 @@ namespace vykPlatform
 void yieldThread() noexcept;
 
 // The maker's folder "Vykasa" inside the user's application-data folder. On Linux the base is
-// $XDG_CONFIG_HOME, otherwise $HOME/.config. Either value counts only when it is well-formed UTF-8, begins
-// with "/" and has no ".." that climbs above "/"; an XDG_CONFIG_HOME of "~" or "~/..." is expanded here
-// against a HOME that counts. Returns an empty File when no usable base can be found, so callers never
-// build a path on an empty, relative or undecodable base, and JUCE never expands a "~" from them.
+// $XDG_CONFIG_HOME, otherwise $HOME/.config. A value counts only when it is well-formed UTF-8 and juce::File
+// reads it as a non-empty path that begins with "/" (after its "." and ".." parts are taken away, as JUCE
+// takes them away); HOME counts only when that folder exists. XDG_CONFIG_HOME counts when it exists or when
+// its parent folder does, in which case it is created (readable by the user only); an XDG_CONFIG_HOME of
+// "~" or "~/..." is expanded here against a HOME that counts. Returns an empty File when no usable base can
+// be found, so callers never build a path on an empty, relative or undecodable base, and JUCE never expands
+// a "~" from them.
 juce::File makerApplicationDataFolder();
 
-// The same rule for an explicit environment, so it can be checked without touching the process.
+// The same rule for explicit values (an empty String for a variable that is unset or not UTF-8).
 juce::File makerApplicationDataFolderFor (const juce::String& xdgConfigHome, const juce::String& home);
 
-// Whether JUCE's interface code can start in this process's environment. On Linux the first typeface JUCE
-// loads builds a font list from folders named through HOME, XDG_DATA_HOME and JUCE_FONT_PATH, read raw: a
-// HOME that JUCE reads as "~" or "~/..." expands through itself without end, and a value whose bytes JUCE
-// sizes differently from their count makes its string code copy past a buffer. Decided once per process,
-// at the first call; when the answer is no, one line on stderr says why.
-bool userInterfaceCanStart();
+// What JUCE's interface code reads of the environment on Linux, as the process holds it (nothing for a
+// variable that is not set).
+struct UserInterfaceEnvironment
+{
+    std::optional<std::string> home, xdgDataHome, juceFontPath;
+    std::optional<std::string> workingFolder; // as getcwd gives it
+    std::optional<std::string> accountHome;   // the user's home folder in the password database
+    std::vector<std::string> fontConfigFiles; // the fontconfig files JUCE looks at, in its order
+    FontWalkLimits limits;
 
-// The same decision for explicit values (null for a variable that is not set).
-bool userInterfaceCanStartWith (const char* home, const char* xdgDataHome, const char* juceFontPath);
+    static UserInterfaceEnvironment ofThisProcess();
+};
+
+// Why JUCE's interface code cannot start safely in that environment, or an empty string when it can. The
+// first typeface JUCE loads builds a font list: it reads HOME, XDG_DATA_HOME, JUCE_FONT_PATH, the working
+// folder and the fontconfig file to find the font folders, then every name in them. It crashes on a value
+// or a name whose bytes its UTF-8 reader sizes short, on a value it splits at a stray byte it reads as a
+// separator, and on a HOME that names itself through "~"; links that lead back make it endless. The
+// values are judged on their bytes by a model of JUCE's reading, and the folders are walked by name only;
+// a walk that reaches its bounds counts as safe.
+std::string whyUserInterfaceCannotStart (const UserInterfaceEnvironment& environment);
+
+// Whether JUCE's interface code can start in this process's environment. Decided once per process, at the
+// first call; when the answer is no, one line on stderr says why (bytes outside printable ASCII written as
+// \xNN).
+bool userInterfaceCanStart();
 
 // Sets flush-to-zero and denormals-are-zero for the lifetime of the object and restores the previous
 // floating-point control state afterwards.

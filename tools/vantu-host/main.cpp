@@ -10,9 +10,15 @@
 #include "OfflineHost.h"
 #include "ScreenGrab.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -64,6 +70,37 @@ juce::String captureEditor (juce::AudioPluginInstance& instance, const juce::Fil
     return {};
 }
 
+// A command-line argument or the working folder as text, when JUCE reads its bytes as they are (UTF-8 that
+// JUCE would size differently from its bytes overruns JUCE's copy of it).
+std::optional<juce::String> textOf (const char* bytes)
+{
+    if (bytes == nullptr || !juce::CharPointer_UTF8::isValidString (bytes, std::numeric_limits<int>::max()) ||
+        juce::CharPointer_UTF8::getBytesRequiredFor (juce::CharPointer_UTF8 (bytes)) != std::strlen (bytes))
+        return std::nullopt;
+    return juce::String::fromUTF8 (bytes);
+}
+
+// A file named on the command line: an absolute path as it stands, a relative one against the working
+// folder, read here rather than through JUCE so that a folder name JUCE cannot read never reaches it.
+std::optional<juce::File> fileFromArgument (const juce::String& argument)
+{
+    if (argument.startsWithChar ('/'))
+        return juce::File (argument);
+
+    std::vector<char> folder (4096);
+    while (getcwd (folder.data(), folder.size()) == nullptr)
+    {
+        if (errno != ERANGE)
+            return std::nullopt;
+        folder.resize (folder.size() * 2);
+    }
+
+    const auto text = textOf (folder.data());
+    if (!text || !text->startsWithChar ('/'))
+        return std::nullopt;
+    return juce::File (*text).getChildFile (argument);
+}
+
 void printUsage()
 {
     std::cout << "usage: vantu-host --plugin <VANTU.vst3> [--list] [--rate <Hz>] [--block <samples>] [--mono]\n"
@@ -78,7 +115,12 @@ int main (int argc, char** argv)
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    {
+        const auto argument = textOf (argv[i]);
+        if (!argument)
+            return fail ("argument " + juce::String (i) + " is not UTF-8");
+        args.add (*argument);
+    }
 
     juce::File pluginFile, inFile, outFile, loadStateFile, saveStateFile, editorPngFile;
     double rate = 48000.0;
@@ -92,7 +134,15 @@ int main (int argc, char** argv)
     {
         const auto& a = args[i];
         auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
-        auto nextFile = [&] { return juce::File::getCurrentWorkingDirectory().getChildFile (next()); };
+        juce::String badPath;
+        auto nextFile = [&]
+        {
+            const auto argument = next();
+            const auto file = fileFromArgument (argument);
+            if (!file)
+                badPath = argument;
+            return file.value_or (juce::File());
+        };
 
         if (a == "--plugin")
             pluginFile = nextFile();
@@ -128,6 +178,9 @@ int main (int argc, char** argv)
             printUsage();
             return fail ("unknown argument " + a);
         }
+
+        if (badPath.isNotEmpty())
+            return fail ("cannot read the working folder's name for " + badPath + " (give an absolute path)");
     }
 
     if (pluginFile == juce::File())
