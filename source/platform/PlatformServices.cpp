@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/JucePathModel.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -181,24 +182,23 @@ std::string whyUserInterfaceCannotStart (const UserInterfaceEnvironment& environ
     const std::pair<const char*, const std::optional<std::string>*> values[] = {
         {"HOME", &environment.home},
         {"XDG_DATA_HOME", &environment.xdgDataHome},
-        {"JUCE_FONT_PATH", &environment.juceFontPath},
-        {"the working folder", &environment.workingFolder}};
+        {"JUCE_FONT_PATH", &environment.juceFontPath}};
 
     for (const auto& [name, value] : values)
         if (*value && !juceSizesAsWritten (**value))
             return std::string (name) + " holds bytes that JUCE reads short (\"" + printableBytes (**value) + "\")";
 
+    if (auto why = whyWorkingFolderStopsUserInterface (environment.workingFolder); !why.empty())
+        return why;
+
     const JucePathModel paths ({environment.home, environment.workingFolder, environment.accountHome});
 
-    // The home folder, the data folder and the working folder as juce::File reads them.
+    // The home folder and the data folder as juce::File reads them.
     if (const auto home = paths.homeFolder(); !home.ok())
         return home.failure;
     if (environment.xdgDataHome)
         if (const auto data = paths.file (*environment.xdgDataHome); !data.ok())
             return "XDG_DATA_HOME: " + data.failure;
-    if (environment.workingFolder)
-        if (const auto folder = paths.file (*environment.workingFolder); !folder.ok())
-            return "the working folder: " + folder.failure;
 
     const auto fonts =
         fontFoldersJuceScans (paths, environment.juceFontPath, environment.xdgDataHome, environment.fontConfigFiles);
@@ -212,19 +212,54 @@ std::string whyUserInterfaceCannotStart (const UserInterfaceEnvironment& environ
 #endif
 }
 
+std::string whyWorkingFolderStopsUserInterface (const std::optional<std::string>& workingFolder)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (!workingFolder)
+        return {};
+    if (!juceSizesAsWritten (*workingFolder))
+        return "the working folder's name holds bytes that JUCE reads short (\"" + printableBytes (*workingFolder) +
+               "\")";
+    if (const auto folder = JucePathModel ({}).file (*workingFolder); !folder.ok())
+        return "the working folder: " + folder.failure;
+#else
+    juce::ignoreUnused (workingFolder);
+#endif
+    return {};
+}
+
+namespace
+{
+void tellWhyThereIsNoEditor (const std::string& reason)
+{
+    std::fprintf (stderr, "VANTU: the editor is not available in this environment: %s.\n", reason.c_str());
+}
+} // namespace
+
 bool userInterfaceCanStart()
 {
-    static const bool canStart = []
+    static const bool environmentAllows = []
     {
         const auto reason = whyUserInterfaceCannotStart (UserInterfaceEnvironment::ofThisProcess());
-        if (reason.empty())
-            return true;
-
-        std::fprintf (stderr, "VANTU: the editor is not available in this environment: %s.\n", reason.c_str());
-        return false;
+        if (!reason.empty())
+            tellWhyThereIsNoEditor (reason);
+        return reason.empty();
     }();
 
-    return canStart;
+    if (!environmentAllows)
+        return false;
+
+    // A host may work in another folder than the one it loaded the plug-in in (JUCE's own hosting steps into
+    // the bundle's folder while it creates a plug-in), and JUCE's font scan reads the working folder when the
+    // editor first opens: it is looked at again each time.
+    const auto reason = whyWorkingFolderStopsUserInterface (workingFolderOfThisProcess());
+    if (reason.empty())
+        return true;
+
+    static std::atomic<bool> told{false};
+    if (!told.exchange (true))
+        tellWhyThereIsNoEditor (reason);
+    return false;
 }
 
 ScopedFlushToZero::ScopedFlushToZero() noexcept

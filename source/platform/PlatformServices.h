@@ -49,9 +49,13 @@ struct UserInterfaceEnvironment
 // a walk that reaches its bounds counts as safe.
 std::string whyUserInterfaceCannotStart (const UserInterfaceEnvironment& environment);
 
-// Whether JUCE's interface code can start in this process's environment. Decided once per process, at the
-// first call; when the answer is no, one line on stderr says why (bytes outside printable ASCII written as
-// \xNN).
+// Why JUCE's reading of the working folder (getcwd's bytes) would crash, or an empty string when it would not.
+std::string whyWorkingFolderStopsUserInterface (const std::optional<std::string>& workingFolder);
+
+// Whether JUCE's interface code can start in this process's environment. The environment and the font
+// folders are judged once per process, at the first call; the working folder, which a host may change
+// between loading the plug-in and opening its editor, at every call. When the answer is no, one line on
+// stderr says why (bytes outside printable ASCII written as \xNN).
 bool userInterfaceCanStart();
 
 // Sets flush-to-zero and denormals-are-zero for the lifetime of the object and restores the previous

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,9 +116,9 @@ struct RenderedRun
 };
 
 RenderedRun render (const std::string& scratch, const std::string& label, const Environment& variables,
-                    bool photographEditor)
+                    bool photographEditor, const char* workingFolderName = nullptr)
 {
-    const auto work = scratch + "/work-" + label;
+    const auto work = scratch + "/" + (workingFolderName != nullptr ? workingFolderName : "work-" + label);
     fs::create_directories (work);
     const auto wav = scratch + "/" + label + ".wav", state = scratch + "/" + label + ".state";
 
@@ -139,9 +140,23 @@ struct HomeCase
 {
     const char* name;
     std::function<Environment (const std::string& scratch)> variables;
-    bool editor;              // the editor opens
-    const char* presetFolder; // where the presets are, below the scratch folder; nullptr: nowhere
+    bool editor;                         // the editor opens
+    const char* presetFolder;            // where the presets are, below the scratch folder; nullptr: nowhere
+    const char* workingFolder = nullptr; // the run's working folder below the scratch folder, when not the usual
+    const char* reason = nullptr;        // part of the line that says why there is no editor
 };
+
+// Font folders below a home, with what the case puts there.
+void makeFile (const std::string& path)
+{
+    writeBytes (path, "");
+}
+
+void makeLink (const char* target, const std::string& path)
+{
+    fs::create_directories (fs::path (path).parent_path());
+    fs::create_directory_symlink (target, path);
+}
 
 const HomeCase homeCases[] = {
     {"HomeOfTilde",
@@ -194,6 +209,67 @@ const HomeCase homeCases[] = {
          return Environment{{"HOME", s + "/h\xe9"}};
      },
      true, nullptr},
+    {"Latin1FontFileName",
+     [] (const std::string& s)
+     {
+         makeFile (s + "/home/.local/share/fonts/Voil\xe0 Display Bold Italic.otf");
+         return Environment{{"HOME", s + "/home"}};
+     },
+     false, "home/.config/Vykasa/VANTU/Presets", nullptr, "/home/.local/share/fonts/Voil\\xe0 Display Bold Italic.otf"},
+    {"FontFolderLinkedToItselfTwice",
+     [] (const std::string& s)
+     {
+         makeLink (".", s + "/home/.fonts/a");
+         makeLink (".", s + "/home/.fonts/b");
+         return Environment{{"HOME", s + "/home"}};
+     },
+     false, "home/.config/Vykasa/VANTU/Presets", nullptr, "/home/.fonts/"},
+    {"FifoNamedLikeAFont",
+     [] (const std::string& s)
+     {
+         fs::create_directories (s + "/home/.fonts");
+         mkfifo ((s + "/home/.fonts/Pipe.ttf").c_str(), 0600);
+         return Environment{{"HOME", s + "/home"}};
+     },
+     false, "home/.config/Vykasa/VANTU/Presets", nullptr, "Pipe.ttf"},
+    {"FontNamesJuceReadsWhole",
+     [] (const std::string& s)
+     {
+         for (const char* name :
+              {"/Caf\xc3\xa9.ttf", "/\xe5\xad\x97\xe4\xbd\x93.otf", "/\xf0\x9f\x8e\xb8.ttf", "/Caf\xe9 Regular.ttf",
+               "/M\xf6tley Cr\xfc"
+               "e.otf"})
+             makeFile (s + "/home/.fonts" + name);
+         return Environment{{"HOME", s + "/home"}};
+     },
+     true, "home/.config/Vykasa/VANTU/Presets"},
+    {"HomeWithStraySlashBeforeDot",
+     [] (const std::string& s)
+     {
+         fs::create_directories (s + "/v/\xaf./x");
+         return Environment{{"HOME", s + "/v/\xaf./x"}};
+     },
+     false, nullptr, nullptr, "stray byte"},
+    {"FontPathWithStraySemicolon",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/home"}, {"JUCE_FONT_PATH", "/usr/share/fonts\xbb"}};
+     },
+     false, "home/.config/Vykasa/VANTU/Presets", nullptr, "JUCE_FONT_PATH"},
+    {"HomeThatJuceReducesToNothing",
+     [] (const std::string&) {
+         return Environment{{"HOME", "/a/b/../.."}};
+     },
+     true, nullptr},
+    {"MissingHome",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/missing/home"}};
+     },
+     true, nullptr},
+    {"WorkingFolderJuceReadsShort",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/home"}};
+     },
+     false, "home/.config/Vykasa/VANTU/Presets", "Voil\xe0 Display Bold Italic", "working folder"},
 };
 
 class HostileHomeProcess : public testing::TestWithParam<HomeCase>
@@ -216,7 +292,7 @@ TEST_P (HostileHomeProcess, NoCrashEditorOnlyWhereJuceCanRunAndTheSameAudioAndSt
     ASSERT_TRUE (reference.run.exited && reference.run.status == 0) << reference.run.output;
     ASSERT_FALSE (reference.audio.empty());
 
-    const auto run = render (s, "case", c.variables (s), true);
+    const auto run = render (s, "case", c.variables (s), true, c.workingFolder);
     ASSERT_TRUE (run.run.exited) << "ended by signal " << run.run.status << "\n" << run.run.output;
 
     if (c.editor)
@@ -230,14 +306,21 @@ TEST_P (HostileHomeProcess, NoCrashEditorOnlyWhereJuceCanRunAndTheSameAudioAndSt
         EXPECT_EQ (run.run.status, 1) << run.run.output;
         EXPECT_NE (run.run.output.find ("the plug-in has no editor"), std::string::npos) << run.run.output;
         EXPECT_NE (run.run.output.find ("VANTU: the editor is not available"), std::string::npos) << run.run.output;
+        if (c.reason != nullptr)
+        {
+            EXPECT_NE (run.run.output.find (c.reason), std::string::npos) << run.run.output;
+        }
         EXPECT_FALSE (fs::exists (s + "/case.png"));
     }
 
     EXPECT_TRUE (run.audio == reference.audio) << "the rendered audio differs from the reference";
     EXPECT_TRUE (run.state == reference.state) << "the saved state differs from the reference";
 
-    // The run made nothing in its working folder (no "~" read as a relative folder).
+    // The run made nothing in its working folder (no "~" or empty path read as a relative folder), and no
+    // configuration folder in a home that is missing. (JUCE's window system asks /usr/bin/gsettings for the
+    // desktop's settings when the editor opens, and GLib makes $HOME/.cache for it: that is not ours.)
     EXPECT_EQ (run.workingFolderAfter, "");
+    EXPECT_FALSE (fs::exists (s + "/missing/home/.config"));
 
     // Presets where the case says, and the plug-in's folder nowhere else.
     std::vector<std::string> ours;

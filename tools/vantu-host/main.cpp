@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -80,13 +81,9 @@ std::optional<juce::String> textOf (const char* bytes)
     return juce::String::fromUTF8 (bytes);
 }
 
-// A file named on the command line: an absolute path as it stands, a relative one against the working
-// folder, read here rather than through JUCE so that a folder name JUCE cannot read never reaches it.
-std::optional<juce::File> fileFromArgument (const juce::String& argument)
+// The working folder's name, read here rather than through JUCE.
+std::optional<juce::String> workingFolderName()
 {
-    if (argument.startsWithChar ('/'))
-        return juce::File (argument);
-
     std::vector<char> folder (4096);
     while (getcwd (folder.data(), folder.size()) == nullptr)
     {
@@ -94,8 +91,50 @@ std::optional<juce::File> fileFromArgument (const juce::String& argument)
             return std::nullopt;
         folder.resize (folder.size() * 2);
     }
+    return textOf (folder.data());
+}
 
-    const auto text = textOf (folder.data());
+// JUCE's VST3 hosting reads the working folder's name while it loads a plug-in (to find the executable, and
+// to step into the bundle's folder and back). In a folder whose name JUCE cannot read, the load runs from
+// the root folder, and the host returns to its own folder afterwards, where the plug-in then runs.
+class LoadOutsideUnreadableFolder
+{
+public:
+    LoadOutsideUnreadableFolder()
+    {
+        if (!workingFolderName())
+        {
+            folder = open (".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder >= 0 && chdir ("/") != 0)
+                std::cerr << "vantu-host: cannot leave the working folder\n";
+        }
+    }
+
+    ~LoadOutsideUnreadableFolder()
+    {
+        if (folder >= 0)
+        {
+            if (fchdir (folder) != 0)
+                std::cerr << "vantu-host: cannot return to the working folder\n";
+            close (folder);
+        }
+    }
+
+    LoadOutsideUnreadableFolder (const LoadOutsideUnreadableFolder&) = delete;
+    LoadOutsideUnreadableFolder& operator= (const LoadOutsideUnreadableFolder&) = delete;
+
+private:
+    int folder = -1;
+};
+
+// A file named on the command line: an absolute path as it stands, a relative one against the working
+// folder, read here rather than through JUCE so that a folder name JUCE cannot read never reaches it.
+std::optional<juce::File> fileFromArgument (const juce::String& argument)
+{
+    if (argument.startsWithChar ('/'))
+        return juce::File (argument);
+
+    const auto text = workingFolderName();
     if (!text || !text->startsWithChar ('/'))
         return std::nullopt;
     return juce::File (*text).getChildFile (argument);
@@ -207,8 +246,11 @@ int main (int argc, char** argv)
     const auto channels = audio.getNumChannels() > 0 ? audio.getNumChannels() : (mono ? 1 : 2);
 
     OfflineHost host;
-    if (const auto error = host.load (pluginFile, rate, block, channels); error.isNotEmpty())
-        return fail (error);
+    {
+        const LoadOutsideUnreadableFolder outside;
+        if (const auto error = host.load (pluginFile, rate, block, channels); error.isNotEmpty())
+            return fail (error);
+    }
 
     if (loadStateFile != juce::File())
     {
