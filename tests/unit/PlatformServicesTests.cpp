@@ -369,6 +369,7 @@ TEST (PlatformServices, FontFolderWalkFindsWhatJuceCannotScan)
         std::function<void (const std::string& fonts, const std::string& scratch)> make;
         const char* problem; // part of the problem, or nullptr for none
         vykPlatform::FontWalkLimits limits;
+        bool stopsAtBound = false;
     };
 
     const auto file = [] (const std::string& path) { ASSERT_TRUE (writeBytes (path, "")); };
@@ -444,7 +445,8 @@ TEST (PlatformServices, FontFolderWalkFindsWhatJuceCannotScan)
              file (f + "/a/b/c/d/e/\x80");
          },
          nullptr,
-         {3, 1000}},
+         {3, 1000},
+         true},
         {"a loop past the entry bound",
          [&] (auto& f, auto&)
          {
@@ -454,7 +456,8 @@ TEST (PlatformServices, FontFolderWalkFindsWhatJuceCannotScan)
              link (".", f + "/zz-b");
          },
          nullptr,
-         {100, 10}},
+         {100, 10},
+         true},
     };
 
     for (const auto& c : cases)
@@ -475,7 +478,7 @@ TEST (PlatformServices, FontFolderWalkFindsWhatJuceCannotScan)
             EXPECT_NE (finding.problem.find (c.problem), std::string::npos) << finding.problem;
             EXPECT_TRUE (vykPlatform::juceSizesAsWritten (finding.problem)) << "the message itself must be readable";
         }
-        EXPECT_EQ (finding.stoppedAtBound, c.limits.maxFolders < 1000);
+        EXPECT_EQ (finding.stoppedAtBound, c.stopsAtBound);
     }
 }
 
