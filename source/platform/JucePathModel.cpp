@@ -69,6 +69,16 @@ size_t stepForward (std::string_view bytes, size_t offset)
     return offset;
 }
 
+// True when JUCE's forward step lands where its reading does on every character: a lead byte without all
+// the continuation bytes it announces is read as one byte but stepped over as several.
+bool stepsAsRead (std::string_view bytes)
+{
+    for (const auto& c : juceCharacters (bytes))
+        if (stepForward (bytes, c.offset) != c.offset + c.length)
+            return false;
+    return true;
+}
+
 // String::endsWithChar: JUCE steps back from the end over up to four continuation bytes and reads the
 // character found there. Nothing when it would step back before the text.
 std::optional<char32_t> lastCharacterAsRead (std::string_view bytes)
@@ -166,10 +176,18 @@ std::optional<std::string> withoutDotParts (std::string_view path, std::string& 
 
 // normaliseSeparators in juce_File.cpp: doubled separators are joined (a run becomes one "/"), a leading
 // "//" that starts a network path kept.
-std::string withSingleSeparators (std::string_view path)
+std::optional<std::string> withSingleSeparators (std::string_view path, std::string& failure)
 {
     const auto characters = juceCharacters (path);
     const auto text = textOf (characters);
+
+    // The joining finds "//" by reading and cuts by stepping: where the two differ it cuts in the wrong
+    // place, and can go on for ever.
+    if (text.find (U"//") != std::u32string::npos && !stepsAsRead (path))
+    {
+        failure = "JUCE steps wrongly over \"" + printableBytes (path) + "\" while it joins doubled separators";
+        return std::nullopt;
+    }
 
     size_t first = 0;
     const bool networkPath = text.rfind (U"//", 0) == 0 && text.size() > 2 && text[2] != '/';
@@ -302,7 +320,10 @@ Reading JucePathModel::reduced (std::string_view text)
     const auto withoutDots = withoutDotParts (text, failure);
     if (!withoutDots)
         return failed (failure);
-    return {withSingleSeparators (*withoutDots), {}};
+    const auto joined = withSingleSeparators (*withoutDots, failure);
+    if (!joined)
+        return failed (failure);
+    return {*joined, {}};
 }
 
 Reading JucePathModel::child (std::string_view basePath, std::string_view relative) const
@@ -348,7 +369,11 @@ Reading JucePathModel::parse (std::string_view text, int homeExpansions) const
         }
         else
         {
-            // "~name/...": that user's home folder when the password database knows the name.
+            // "~name/...": that user's home folder when the password database knows the name. The name is
+            // cut out by stepping.
+            if (!stepsAsRead (path))
+                return failed ("JUCE steps wrongly over \"" + printableBytes (path) + "\"");
+
             const auto slash = std::find_if (characters.begin(), characters.end(),
                                              [] (const JuceCharacter& c) { return c.value == '/'; });
             const auto nameEnd = slash == characters.end() ? path.size() : slash->offset;

@@ -250,6 +250,11 @@ const HomeCase homeCases[] = {
          return Environment{{"HOME", s + "/v/\xaf./x"}};
      },
      false, nullptr, nullptr, "stray byte"},
+    {"DataHomeWithStraySlashBeforeDot",
+     [] (const std::string& s) {
+         return Environment{{"HOME", s + "/home"}, {"XDG_DATA_HOME", s + "/d/\xaf./x"}};
+     },
+     false, "home/.config/Vykasa/VANTU/Presets", nullptr, "XDG_DATA_HOME"},
     {"FontPathWithStraySemicolon",
      [] (const std::string& s) {
          return Environment{{"HOME", s + "/home"}, {"JUCE_FONT_PATH", "/usr/share/fonts\xbb"}};
@@ -260,9 +265,12 @@ const HomeCase homeCases[] = {
          return Environment{{"HOME", "/a/b/../.."}};
      },
      true, nullptr},
+    // The plug-in's JUCE asks /usr/bin/gsettings for the desktop theme once the window system is up, and
+    // GLib then makes $HOME/.cache (missing folders included) unless XDG_CACHE_HOME points elsewhere: that is
+    // not the plug-in's doing, so it is pointed elsewhere here.
     {"MissingHome",
      [] (const std::string& s) {
-         return Environment{{"HOME", s + "/missing/home"}};
+         return Environment{{"HOME", s + "/missing/home"}, {"XDG_CACHE_HOME", s + "/cache"}};
      },
      true, nullptr},
     {"WorkingFolderJuceReadsShort",
@@ -317,10 +325,9 @@ TEST_P (HostileHomeProcess, NoCrashEditorOnlyWhereJuceCanRunAndTheSameAudioAndSt
     EXPECT_TRUE (run.state == reference.state) << "the saved state differs from the reference";
 
     // The run made nothing in its working folder (no "~" or empty path read as a relative folder), and no
-    // configuration folder in a home that is missing. (JUCE's window system asks /usr/bin/gsettings for the
-    // desktop's settings when the editor opens, and GLib makes $HOME/.cache for it: that is not ours.)
+    // home that is missing.
     EXPECT_EQ (run.workingFolderAfter, "");
-    EXPECT_FALSE (fs::exists (s + "/missing/home/.config"));
+    EXPECT_FALSE (fs::exists (s + "/missing"));
 
     // Presets where the case says, and the plug-in's folder nowhere else.
     std::vector<std::string> ours;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Short, bounded fuzz run (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer) of the two
-# readers of outside data: the plug-in state and the parameter trees of preset files. Builds only the two
-# fuzz targets (and the product code they link) in its own build folder with clang.
+# Short, bounded fuzz run (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer) of the readers
+# of outside data: the plug-in state, the parameter trees of preset files, and the model of how JUCE reads
+# path values from the environment (checked against JUCE itself). Builds only the fuzz targets (and the
+# product code they link) in its own build folder with clang.
 #   VANTU_FUZZ_SECONDS  total fuzzing time, split between the targets (default 60)
 # A crash, leak, hang or sanitizer report fails the stage; the input is left in build-fuzz/findings/.
 # Add it to tests/fuzz/corpus/<state|preset>/ once fixed, so the unit tests replay it.
@@ -12,11 +13,11 @@ source tools/ccache-env.sh
 
 build="build-fuzz"
 seconds="${VANTU_FUZZ_SECONDS:-60}"
-per_target=$(( seconds / 2 ))
+per_target=$(( seconds / 3 ))
 
 CC=clang CXX=clang++ cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
     -DVANTU_SANITIZE=address,undefined -DVANTU_BUILD_TESTS=OFF
-cmake --build "$build" --target VantuStateFuzzer VantuPresetTreeFuzzer -j "${VANTU_JOBS:-$(nproc)}"
+cmake --build "$build" --target VantuStateFuzzer VantuPresetTreeFuzzer VantuJucePathFuzzer -j "${VANTU_JOBS:-$(nproc)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -36,4 +37,5 @@ run_fuzzer() {
 
 run_fuzzer VantuStateFuzzer state
 run_fuzzer VantuPresetTreeFuzzer preset
+run_fuzzer VantuJucePathFuzzer path
 echo "Fuzz stage passed."
