@@ -20,10 +20,13 @@ juce::File getPresetScanRoot (const PresetStore& store)
 
 namespace
 {
-// One pass over the preset tree, breadth first: every folder reached without a link first, then the
-// folders reached through links. A folder seen once (by its identity on the file system) is not read
-// again, and the pass ends at the first bound it reaches, so a link to a large tree (or to "/") costs at
-// most the bounds and never keeps the user's own folders from being listed.
+// One pass over the preset tree, breadth first, in this order: the preset root's own User folder (read as the
+// user's own folder even when it is a link) with every folder below it reached without a further link; the
+// root's other folders reached without a link; then the links met on the way, the root's Factory link
+// first. A folder seen once (by its identity on the file system) is not read again, so a folder reached
+// twice is listed under the first of these; and the pass ends at the first bound it reaches, so a link to a
+// large tree (or to "/"), inside User or anywhere else, costs at most the bounds and never keeps the user's
+// own folders from being listed.
 class PresetTreeScan
 {
 public:
@@ -34,17 +37,31 @@ public:
 
     void run (const juce::File& root)
     {
-        std::deque<Folder> plain{{root, {}}};
-        std::deque<Folder> linked;
+        std::deque<Folder> plain, linked;
+        if (!visit ({root, {}}, plain, linked, false))
+            return; // a bound was reached
 
-        for (; !plain.empty(); plain.pop_front())
-            if (!visit (plain.front(), plain, linked, false))
-                return; // a bound was reached
+        std::deque<Folder> user;
+        for (auto* queue : {&plain, &linked})
+        {
+            const auto found =
+                std::find_if (queue->begin(), queue->end(), [] (const Folder& f) { return f.prefix == userPrefix; });
+            if (found != queue->end())
+            {
+                user.push_back (*found);
+                queue->erase (found);
+            }
+        }
 
-        // A link in the preset root named like one of its own folders goes first, so the Factory and User
-        // groups come from those folders rather than from another link that reaches the same place.
+        for (auto* queue : {&user, &plain})
+            for (; !queue->empty(); queue->pop_front())
+                if (!visit (queue->front(), *queue, linked, false))
+                    return;
+
+        // A Factory link in the preset root goes before the other links, so the factory presets keep their
+        // group when another link reaches the same place.
         std::stable_partition (linked.begin(), linked.end(),
-                               [] (const Folder& f) { return f.prefix == "Factory/" || f.prefix == "User/"; });
+                               [] (const Folder& f) { return f.prefix == factoryPrefix; });
 
         while (!linked.empty())
         {
@@ -80,7 +97,7 @@ private:
         entriesLeft -= juce::jmin (itemsRead, entriesLeft);
 
         // What interrupted writes of the shipped presets left in the Factory folder is not a preset.
-        const bool isFactoryFolder = current.prefix == "Factory/";
+        const bool isFactoryFolder = current.prefix == factoryPrefix;
         const auto path = juce::File::addTrailingSeparator (current.folder.getFullPathName());
 
         for (const auto& entry : entries)
@@ -99,6 +116,8 @@ private:
 
         return entriesLeft > 0;
     }
+
+    static inline const juce::String userPrefix{"User/"}, factoryPrefix{"Factory/"};
 
     std::vector<juce::String>& destination;
     size_t foldersLeft, entriesLeft;

@@ -27,8 +27,10 @@ struct PresetScanLimits
 };
 
 // Appends the references of every regular ".vyk" file below root (subfolders included, a folder reached
-// again through a link not scanned twice). Folders reached without a link are read first, breadth first,
-// then those reached through links; the scan stops at the first bound of limits. The extension is matched
+// again through a link not scanned twice). The root's User folder (even when it is a link) and the folders
+// below it reached without a further link are read first, then the root's other folders reached without a
+// link, breadth first, then those reached through links (the root's Factory link first); a folder reached
+// twice is listed under the first; the scan stops at the first bound of limits. The extension is matched
 // as written: "X.VYK" is not a preset file on a case-sensitive file system. Names that are not well-formed
 // UTF-8 are left out, and so is what an interrupted write of a shipped preset left in the Factory folder.
 void scanPresetFiles (const juce::File& root, std::vector<juce::String>& destination,

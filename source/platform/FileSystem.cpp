@@ -85,6 +85,31 @@ bool isInsideFolder (const juce::File& item, const juce::File& folder)
                                                    : itemPath.startsWithIgnoreCase (prefix);
 }
 
+#if !JUCE_WINDOWS
+namespace
+{
+std::string identityKey (const struct stat& info)
+{
+    return std::to_string ((unsigned long long)info.st_dev) + ":" + std::to_string ((unsigned long long)info.st_ino);
+}
+
+bool isMissing (int error) noexcept
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+// A descriptor that only names a folder (nothing is read through it), for stepping up with "..".
+int openFolderHandle (int base, const char* path) noexcept
+{
+#ifdef O_PATH
+    return openat (base, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    return openat (base, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+}
+} // namespace
+#endif
+
 std::string folderIdentity (const juce::File& folder)
 {
 #if JUCE_WINDOWS
@@ -96,8 +121,104 @@ std::string folderIdentity (const juce::File& folder)
         !S_ISDIR (info.st_mode))
         return {};
 
-    return std::to_string ((unsigned long long)info.st_dev) + ":" + std::to_string ((unsigned long long)info.st_ino);
+    return identityKey (info);
 #endif
+}
+
+ItemIdentity identityOf (const juce::File& item)
+{
+    const auto path = item.getFullPathName();
+    if (path.isEmpty() || !isWellFormedText (path))
+        return {};
+
+#if JUCE_WINDOWS
+    if (!item.exists())
+        return {item.isSymbolicLink() ? ItemIdentity::State::unknown : ItemIdentity::State::absent, {}};
+
+    const auto resolved = resolvedLocation (item);
+    if (resolved == juce::File())
+        return {};
+    return {ItemIdentity::State::known, resolved.getFullPathName().toLowerCase().toStdString()};
+#else
+    struct stat info;
+    if (stat (path.toRawUTF8(), &info) == 0)
+        return {ItemIdentity::State::known, identityKey (info)};
+
+    // Nothing there at all, or an item (a link) whose target cannot be looked at.
+    const auto followedError = errno;
+    if (lstat (path.toRawUTF8(), &info) != 0 && isMissing (errno) && isMissing (followedError))
+        return {ItemIdentity::State::absent, {}};
+
+    return {};
+#endif
+}
+
+std::optional<std::vector<ItemIdentity>> enclosingFolderIdentities (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+    if (path.isEmpty() || !isWellFormedText (path))
+        return std::nullopt;
+
+    std::vector<ItemIdentity> above;
+
+#if JUCE_WINDOWS
+    auto current = resolvedLocation (folder);
+    if (!current.isDirectory())
+        return std::nullopt;
+
+    for (auto parent = current.getParentDirectory(); parent != current; parent = current.getParentDirectory())
+    {
+        above.push_back ({ItemIdentity::State::known, parent.getFullPathName().toLowerCase().toStdString()});
+        current = parent;
+    }
+#else
+    int current = openFolderHandle (AT_FDCWD, path.toRawUTF8());
+    struct stat info;
+    if (current < 0 || fstat (current, &info) != 0)
+    {
+        if (current >= 0)
+            close (current);
+        return std::nullopt;
+    }
+
+    // Up through ".." until it leads nowhere new: the file system's root is its own parent. Each step opens
+    // the parent from the folder itself, so no path is ever built. A chain longer than any path can be is not
+    // a real one.
+    constexpr size_t maxDepth = 4096;
+    bool failed = false;
+    for (auto here = identityKey (info);;)
+    {
+        if (above.size() == maxDepth)
+        {
+            failed = true;
+            break;
+        }
+
+        const int parent = openFolderHandle (current, "..");
+        close (current);
+        current = parent;
+
+        if (current < 0 || fstat (current, &info) != 0)
+        {
+            failed = true;
+            break;
+        }
+
+        auto key = identityKey (info);
+        if (key == here)
+            break;
+
+        above.push_back ({ItemIdentity::State::known, key});
+        here = std::move (key);
+    }
+
+    if (current >= 0)
+        close (current);
+    if (failed)
+        return std::nullopt;
+#endif
+
+    return above;
 }
 
 #if JUCE_WINDOWS

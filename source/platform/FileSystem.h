@@ -60,6 +60,38 @@ std::vector<FolderEntry> listFolder (const juce::File& folder, size_t maxItems =
 // reaches it; empty when it cannot be looked at.
 std::string folderIdentity (const juce::File& folder);
 
+// What a path leads to, links followed, told apart by its identity on the file system (device and inode)
+// rather than by its path: two paths that share no resolved path (a bind mount, a link whose real path is not
+// UTF-8) still have one identity when they reach one item.
+struct ItemIdentity
+{
+    enum class State
+    {
+        absent,  // the path names nothing
+        known,   // key names the item
+        unknown, // something is there that cannot be looked at: a dangling link, a loop of links, no access
+    };
+
+    State state = State::unknown;
+    std::string key;
+
+    bool isKnown() const noexcept { return state == State::known; }
+
+    // Both known and the same item.
+    bool sameItemAs (const ItemIdentity& other) const noexcept
+    {
+        return isKnown() && other.isKnown() && key == other.key;
+    }
+};
+
+ItemIdentity identityOf (const juce::File& item);
+
+// The identities of the folders above a folder (links followed): its parent, the parent's parent and so on to
+// the file system's root, as ".." leads from the folder itself (so a folder reached through a link is seen
+// where it really is, and a bind-mounted folder inside the folder it is mounted on). Nothing when the folder
+// or one of those above it cannot be looked at.
+std::optional<std::vector<ItemIdentity>> enclosingFolderIdentities (const juce::File& folder);
+
 // A file beside target that does not exist yet, for writing target's new content before it replaces
 // target: hidden, named after target with "_temp" and eight hex digits at the end, so it never ends in
 // target's extension. Safe to call on any thread.

@@ -5,7 +5,9 @@
 
 #include <BinaryResources.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 std::atomic<bool> factoryPresetUpdateFailed{false};
 
@@ -73,19 +75,38 @@ juce::StringArray readManifestEntries (const juce::File& manifest)
     return entries;
 }
 
+// Whether outer is one of the folders above folder (links followed); nothing when that cannot be told.
+std::optional<bool> liesInside (const juce::File& folder, const vykPlatform::ItemIdentity& outer)
+{
+    const auto above = vykPlatform::enclosingFolderIdentities (folder);
+    if (!above)
+        return std::nullopt;
+
+    return std::any_of (above->begin(), above->end(),
+                        [&outer] (const vykPlatform::ItemIdentity& id) { return id.sameItemAs (outer); });
+}
+
+// True when outer is one of the folders above folder, and when that cannot be told.
+bool mayLieInside (const juce::File& folder, const vykPlatform::ItemIdentity& outer)
+{
+    return liesInside (folder, outer).value_or (true);
+}
+
 // An entry of the old manifest names a file that may be removed only when the folder holding it really
-// lies inside the Factory folder (links in its folders resolved); the file itself may be a link.
+// is the Factory folder or lies inside it (by identity, links in its folders followed); the file itself may
+// be a link.
 bool liesInFactoryFolder (const juce::File& file, const juce::File& factoryFolder)
 {
     if (!vykPlatform::isInsideFolder (file, factoryFolder))
         return false;
 
-    const auto parent = vykPlatform::resolvedLocation (file.getParentDirectory());
-    const auto factory = vykPlatform::resolvedLocation (factoryFolder);
-    if (parent == juce::File() || factory == juce::File())
+    const auto parent = file.getParentDirectory();
+    const auto folder = vykPlatform::identityOf (parent);
+    const auto factory = vykPlatform::identityOf (factoryFolder);
+    if (!folder.isKnown() || !factory.isKnown())
         return false;
 
-    return parent == factory || vykPlatform::isInsideFolder (parent, factory);
+    return folder.sameItemAs (factory) || liesInside (parent, factory).value_or (false);
 }
 
 // Removes from folder the regular files (never links or folders) that isLeftover names and that are old
@@ -181,15 +202,37 @@ bool isLeftoverOfManifestWrite (const juce::String& fileName)
     return vykPlatform::isTemporarySiblingName (fileName, shippedPresetManifestName);
 }
 
-bool factoryFolderOverlapsUserFolder (const juce::File& factoryFolder, const juce::File& userFolder)
+bool factoryFolderOverlapsUserFolder (const juce::File& presetRoot, const juce::File& factoryFolder,
+                                      const juce::File& userFolder, const juce::Array<juce::File>& foldersTouched)
 {
-    const auto factory = vykPlatform::resolvedLocation (factoryFolder);
-    const auto user = vykPlatform::resolvedLocation (userFolder);
-    if (factory == juce::File() || user == juce::File())
-        return false;
+    using State = vykPlatform::ItemIdentity::State;
 
-    return factory == user || vykPlatform::isInsideFolder (factory, user) ||
-           vykPlatform::isInsideFolder (user, factory);
+    const auto factory = vykPlatform::identityOf (factoryFolder);
+    const auto user = vykPlatform::identityOf (userFolder);
+    const auto root = vykPlatform::identityOf (presetRoot);
+    if (factory.state == State::unknown || user.state == State::unknown || root.state == State::unknown)
+        return true;
+
+    if (factory.isKnown())
+    {
+        // One folder, or one inside the other: the Factory folder linked (or mounted) onto the User folder,
+        // the preset root or a folder above it, or into the User folder; the User folder linked into Factory.
+        if (factory.sameItemAs (user) || factory.sameItemAs (root))
+            return true;
+        if (user.isKnown() && (mayLieInside (factoryFolder, user) || mayLieInside (userFolder, factory)))
+            return true;
+        if (root.isKnown() && mayLieInside (presetRoot, factory))
+            return true;
+    }
+
+    for (const auto& folder : foldersTouched)
+    {
+        const auto touched = vykPlatform::identityOf (folder);
+        if (touched.state == State::unknown || touched.sameItemAs (user) || touched.sameItemAs (root))
+            return true;
+    }
+
+    return false;
 }
 
 bool fileMatchesData (const juce::File& file, const void* data, size_t size)
@@ -281,9 +324,10 @@ void installFactoryPresetFiles (PresetStore& store)
     if (folder == juce::File() || (!folder.isDirectory() && !folder.createDirectory().wasOk()))
         return;
 
-    // A Factory folder that is the User folder (or holds it, or lies in it) is left alone: every write here
-    // would replace or add to the user's presets. The synchronisation reports it.
-    if (factoryFolderOverlapsUserFolder (folder, store.userFolder))
+    // A Factory folder that is the User folder or the preset root (or holds one, or lies in the User folder)
+    // is left alone: every write here would replace or add to the user's presets. The synchronisation
+    // reports it.
+    if (factoryFolderOverlapsUserFolder (store.presetRoot, folder, store.userFolder))
         return;
 
     bool defaultInstalled = false;
@@ -338,17 +382,17 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
 
     const auto manifest = presetRoot.getChildFile (shippedPresetManifestName);
     const auto factoryFolder = presetRoot.getChildFile ("Factory");
-
-    // Writes, removals and sweeps in a Factory folder that is (or holds, or lies in) the User folder would
-    // reach the user's own presets: nothing is touched, and the failure is reported.
-    if (factoryFolderOverlapsUserFolder (factoryFolder, presetRoot.getChildFile ("User")))
-    {
-        result.writeFailures = 1;
-        return result;
-    }
-
     const auto oldEntries = readManifestEntries (manifest);
 
+    // What this run would write and remove is settled before anything is touched.
+    struct Write
+    {
+        juce::File target;
+        const char* data = nullptr;
+        int size = 0;
+    };
+
+    juce::Array<Write> writes;
     juce::StringArray shippedPaths;
     for (const auto& preset : presets)
     {
@@ -362,42 +406,68 @@ ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const 
         if (!shippedPaths.contains (p))
             shippedPaths.add (p);
 
-        const char* data = nullptr;
-        int size = 0;
-        if (!findShippedResource (preset.fileName, data, size))
+        Write write;
+        if (!findShippedResource (preset.fileName, write.data, write.size))
         {
             ++result.missingResources;
             continue;
         }
 
-        const auto target = presetRoot.getChildFile (p);
-        if (!vykPlatform::isInsideFolder (target, presetRoot))
+        write.target = presetRoot.getChildFile (p);
+        if (!vykPlatform::isInsideFolder (write.target, presetRoot))
         {
             ++result.writeFailures;
             continue;
         }
 
-        if (fileMatchesData (target, data, (size_t)size))
+        writes.add (write);
+    }
+
+    juce::Array<juce::File> retired;
+    for (const auto& entry : oldEntries)
+    {
+        const auto p = normalisePresetRelativePath (entry);
+        if (!isRemovableShippedPath (p) || shippedPaths.contains (p))
             continue;
 
-        if (!ensureWritableFolder (target.getParentDirectory()) ||
-            !writeThroughTemporary (target, data, (size_t)size, 32768) || !fileMatchesData (target, data, (size_t)size))
+        const auto old = presetRoot.getChildFile (p);
+        if (liesInFactoryFolder (old, factoryFolder) && (old.isSymbolicLink() || old.existsAsFile()))
+            retired.add (old);
+    }
+
+    // Writes, removals and sweeps in a Factory folder that is (or holds, or lies in) the User folder, or in
+    // any folder that is the User folder or the preset root, would reach the user's own presets: nothing is
+    // touched, and the failure is reported.
+    juce::Array<juce::File> foldersTouched;
+    for (const auto& write : writes)
+        foldersTouched.addIfNotAlreadyThere (write.target.getParentDirectory());
+    for (const auto& old : retired)
+        foldersTouched.addIfNotAlreadyThere (old.getParentDirectory());
+
+    if (factoryFolderOverlapsUserFolder (presetRoot, factoryFolder, presetRoot.getChildFile ("User"), foldersTouched))
+    {
+        result = {};
+        result.writeFailures = 1;
+        return result;
+    }
+
+    for (const auto& write : writes)
+    {
+        const auto size = (size_t)write.size;
+        if (fileMatchesData (write.target, write.data, size))
+            continue;
+
+        if (!ensureWritableFolder (write.target.getParentDirectory()) ||
+            !writeThroughTemporary (write.target, write.data, size, 32768) ||
+            !fileMatchesData (write.target, write.data, size))
             ++result.writeFailures;
     }
 
     if (result.missingResources == 0 && result.writeFailures == 0)
     {
-        for (const auto& entry : oldEntries)
-        {
-            const auto p = normalisePresetRelativePath (entry);
-            if (!isRemovableShippedPath (p) || shippedPaths.contains (p))
-                continue;
-
-            const auto old = presetRoot.getChildFile (p);
-            if (liesInFactoryFolder (old, factoryFolder) && (old.isSymbolicLink() || old.existsAsFile()) &&
-                !deleteOrAlreadyGone (old))
+        for (const auto& old : retired)
+            if ((old.isSymbolicLink() || old.existsAsFile()) && !deleteOrAlreadyGone (old))
                 ++result.deleteFailures;
-        }
     }
 
     if (result.missingResources == 0 && result.writeFailures == 0 && result.deleteFailures == 0)

@@ -45,8 +45,9 @@ juce::Array<ShippedPreset> shippedFactoryPresets();
 // are no longer shipped (only after a run without missing resources or write failures, and only files
 // whose folder really lies inside the Factory folder; a link is removed, never followed), then rewrites
 // the manifest (only after a fully clean run), and removes old leftovers of interrupted writes of the
-// shipped presets and of the manifest. Touches nothing, and counts a write failure, when the Factory
-// folder overlaps the User folder. Sets factoryPresetUpdateFailed.
+// shipped presets and of the manifest. Touches nothing, and counts one write failure, when the Factory
+// folder or a folder the run would write or delete in overlaps the User folder or the preset root
+// (factoryFolderOverlapsUserFolder). Sets factoryPresetUpdateFailed.
 ShippedPresetSyncResult syncShippedPresets (const juce::File& presetRoot, const juce::Array<ShippedPreset>& presets);
 
 void recordShippedPresetStatus (const ShippedPresetSyncResult& result);
@@ -70,10 +71,16 @@ bool isLeftoverOfShippedPresetWrite (const juce::String& fileName);
 // The hidden sibling that a cut-short write of the manifest leaves in the preset root.
 bool isLeftoverOfManifestWrite (const juce::String& fileName);
 
-// True when, links resolved, the two folders are one folder or one lies inside the other (a Factory folder
-// linked onto User, onto the preset root or a parent of it; a User folder linked into Factory). False when
-// either cannot be resolved.
-bool factoryFolderOverlapsUserFolder (const juce::File& factoryFolder, const juce::File& userFolder);
+// True when writing or deleting in the installer's folders could reach the user's presets or the preset
+// root's own files. Folders are compared by their identity on the file system (device and inode, links
+// followed), so two that are one folder without sharing a path (a bind mount, a link whose real path is not
+// UTF-8) count as one. They overlap when the Factory folder is the User folder or the preset root, lies in the
+// User folder, or holds the User folder or the preset root; when one of foldersTouched (the folders of the
+// files a run writes or deletes, the manifest's aside) is the User folder or the preset root; and when any of
+// these folders is there but cannot be looked at (a dangling link, a loop of links, no access). A folder that
+// is not there yet overlaps nothing.
+bool factoryFolderOverlapsUserFolder (const juce::File& presetRoot, const juce::File& factoryFolder,
+                                      const juce::File& userFolder, const juce::Array<juce::File>& foldersTouched = {});
 
 bool fileMatchesData (const juce::File& file, const void* data, size_t size);
 bool writeFileVerified (const juce::File& file, const void* data, size_t size);

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 const std::string hostExecutable{VANTU_HOST_EXECUTABLE};
 const std::string bundle{VANTU_VST3_BUNDLE};
+const std::string unshareExecutable{"/usr/bin/unshare"};
 
 using scratchFiles::readBytes;
 using scratchFiles::Scratch;
@@ -62,8 +63,10 @@ struct HostRun
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Runs vantu-host on the bundle in workingFolder with only the given variables, as `env -i` would, plus
-// what the run itself needs from the test's own environment (the display, the sanitizers' options).
-HostRun runHost (const Environment& variables, std::vector<std::string> arguments, const std::string& workingFolder)
+// what the run itself needs from the test's own environment (the display, the sanitizers' options). A
+// launcher, when given, is a command (with its absolute path first) that runs the host's command line.
+HostRun runHost (const Environment& variables, std::vector<std::string> arguments, const std::string& workingFolder,
+                 const std::vector<std::string>& launcher = {})
 {
     std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
     for (const char* passed : {"DISPLAY", "XAUTHORITY", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
@@ -73,6 +76,8 @@ HostRun runHost (const Environment& variables, std::vector<std::string> argument
         environment.push_back (name + "=" + value);
 
     arguments.insert (arguments.begin(), {hostExecutable, "--plugin", bundle});
+    arguments.insert (arguments.begin(), launcher.begin(), launcher.end());
+    const auto& executable = arguments.front();
 
     std::vector<char*> argv, envp;
     for (auto& a : arguments)
@@ -91,11 +96,11 @@ HostRun runHost (const Environment& variables, std::vector<std::string> argument
 
     HostRun run;
     pid_t pid = 0;
-    const auto spawned = posix_spawn (&pid, hostExecutable.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const auto spawned = posix_spawn (&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy (&actions);
     if (spawned != 0)
     {
-        run.output = "cannot start " + hostExecutable;
+        run.output = "cannot start " + executable;
         return run;
     }
 
@@ -351,60 +356,162 @@ INSTANTIATE_TEST_SUITE_P (Values, HostileHomeProcess, testing::ValuesIn (homeCas
                           { return std::string (param.param.name); });
 
 //==============================================================================
-// A Factory folder that the user linked onto the User folder, or onto the preset root: the installer writes,
-// deletes and sweeps nothing there; every file of the user's stays byte for byte.
+// The user's presets as the probes left them: one named like a shipped preset, one a retired manifest line
+// reaches, an hour-old one named like a leftover of a factory write, one that only looks like a leftover.
+void writeUsersPresets (const std::string& user)
+{
+    ASSERT_TRUE (writeBytes (user + "/Default.vyk", "mine"));
+    ASSERT_TRUE (writeBytes (user + "/Bass Madness.vyk", "my bass"));
+    ASSERT_TRUE (writeBytes (user + "/Old Retired.vyk", "old"));
+    ASSERT_TRUE (writeBytes (user + "/Default_temp1.vyk", "an old take"));
+    ASSERT_TRUE (writeBytes (user + "/Kick_temp1.vyk", "kick"));
+    ASSERT_TRUE (writeBytes (user + "/Default_temp1a.vyk", "looks like a leftover"));
+    for (const auto* name : {"/Default_temp1.vyk", "/Kick_temp1.vyk", "/Default_temp1a.vyk"})
+        fs::last_write_time (user + name, fs::file_time_type::clock::now() - std::chrono::hours (1));
+}
+
+// A scratch home after a first run of the host, which installed the factory presets and the manifest.
+struct InstalledHome
+{
+    InstalledHome()
+    {
+        fs::create_directories (home);
+        fs::create_directories (work);
+        firstRun = runHost (environment, {"--seconds", "0.1", "--out", scratch.path + "/first.wav"}, work);
+        ok = firstRun.exited && firstRun.status == 0 && fs::is_regular_file (presets + "/Factory/Default.vyk");
+    }
+
+    void addManifestLine (const std::string& line) const
+    {
+        ASSERT_TRUE (writeBytes (manifest, readBytes (manifest) + line + "\n"));
+    }
+
+    HostRun runAgain (const std::vector<std::string>& launcher = {}) const
+    {
+        return runHost (environment, {"--seconds", "0.1", "--out", scratch.path + "/second.wav"}, work, launcher);
+    }
+
+    const Scratch scratch;
+    HostRun firstRun;
+    bool ok = false;
+    const std::string home = scratch.path + "/home", work = scratch.path + "/work";
+    const Environment environment{{"HOME", home}};
+    const std::string presets = home + "/.config/Vykasa/VANTU/Presets";
+    const std::string user = presets + "/User", manifest = presets + "/.Vykasa-shipped-presets-v1.txt";
+};
+
+// A Factory folder that the user linked onto the User folder (also where User links to a folder whose real
+// path is not UTF-8, so the two share no usable path), or onto the preset root: the installer writes, deletes
+// and sweeps nothing there; every file of the user's and of the preset root stays byte for byte.
 TEST (LinkedPresetFolders, FactoryLinkedOntoUserOrTheRootLeavesTheUsersFilesAlone)
 {
     struct Case
     {
         const char* name;
         const char* factoryLink;         // the Factory folder becomes this link
+        bool userInLatin1Folder;         // User links to a folder whose real path is not UTF-8
         std::string retiredManifestLine; // names a user's file through the link
     };
     const Case cases[] = {
-        {"Factory -> User", "User", "Factory/Old Retired.vyk"},
-        {"Factory -> .", ".", "Factory/User/Old Retired.vyk"},
+        {"Factory -> User", "User", false, "Factory/Old Retired.vyk"},
+        {"Factory -> .", ".", false, "Factory/User/Old Retired.vyk"},
+        {"Factory -> User -> a folder whose real path is not UTF-8", "User", true, "Factory/Old Retired.vyk"},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const Scratch scratch;
-        const auto home = scratch.path + "/home";
-        const auto work = scratch.path + "/work";
-        fs::create_directories (home);
-        fs::create_directories (work);
-        const Environment environment{{"HOME", home}};
-        const auto presets = home + "/.config/Vykasa/VANTU/Presets";
-        const auto manifest = presets + "/.Vykasa-shipped-presets-v1.txt";
+        const InstalledHome installed;
+        ASSERT_TRUE (installed.ok) << installed.firstRun.output;
+        const auto& presets = installed.presets;
+        const auto& user = installed.user;
 
-        const auto first = runHost (environment, {"--seconds", "0.1", "--out", scratch.path + "/first.wav"}, work);
-        ASSERT_TRUE (first.exited && first.status == 0) << first.output;
-        ASSERT_TRUE (fs::is_regular_file (presets + "/Factory/Default.vyk"));
-
-        // The user's own presets, one named like an old leftover of a factory write, and a file whose name
-        // only looks like one; both are old enough for the sweep.
-        const auto user = presets + "/User";
-        ASSERT_TRUE (writeBytes (user + "/Default.vyk", "mine"));
-        ASSERT_TRUE (writeBytes (user + "/Old Retired.vyk", "old"));
-        ASSERT_TRUE (writeBytes (user + "/Kick_temp1.vyk", "kick"));
-        ASSERT_TRUE (writeBytes (user + "/Default_temp1a.vyk", "looks like a leftover"));
-        for (const auto* name : {"/Kick_temp1.vyk", "/Default_temp1a.vyk"})
-            fs::last_write_time (user + name, fs::file_time_type::clock::now() - std::chrono::minutes (30));
+        writeUsersPresets (user);
+        if (c.userInLatin1Folder)
+        {
+            const auto latin1 = installed.scratch.path + "/Pr\xe9r\xe9glages";
+            fs::rename (user, latin1);
+            fs::create_directory_symlink (latin1, user);
+        }
         fs::remove_all (presets + "/Factory");
         fs::create_directory_symlink (c.factoryLink, presets + "/Factory");
-        ASSERT_TRUE (writeBytes (manifest, readBytes (manifest) + c.retiredManifestLine + "\n"));
+        installed.addManifestLine (c.retiredManifestLine);
 
         const auto userBefore = folderContents (user);
         const auto rootBefore = folderContents (presets);
 
-        const auto second = runHost (environment, {"--seconds", "0.1", "--out", scratch.path + "/second.wav"}, work);
+        const auto second = installed.runAgain();
         ASSERT_TRUE (second.exited) << "ended by signal " << second.status << "\n" << second.output;
         EXPECT_EQ (second.status, 0) << second.output;
 
         EXPECT_EQ (folderContents (user), userBefore);
         EXPECT_EQ (folderContents (presets), rootBefore);
         EXPECT_EQ (readBytes (user + "/Default.vyk"), "mine");
+    }
+}
+
+// True when this process may make a mount namespace of its own and bind-mount a folder in it.
+bool canBindMount (const std::string& scratch)
+{
+    if (!fs::exists (unshareExecutable))
+        return false;
+    fs::create_directories (scratch + "/probe/a");
+    fs::create_directories (scratch + "/probe/b");
+    const auto command = unshareExecutable + " -m sh -c 'mount --bind \"$1\" \"$2\"' sh " + scratch + "/probe/a " +
+                         scratch + "/probe/b >/dev/null 2>&1";
+    return std::system (command.c_str()) == 0;
+}
+
+// The User folder bind-mounted onto Factory, or onto a folder inside Factory, in the host's own mount
+// namespace: one folder with two paths that no link resolves. The installer writes, deletes and sweeps
+// nothing there; the user's files and the preset root stay byte for byte.
+TEST (LinkedPresetFolders, UserBindMountedOntoFactoryLeavesTheUsersFilesAlone)
+{
+    {
+        const Scratch probe;
+        if (!canBindMount (probe.path))
+            GTEST_SKIP() << "needs root and mount namespaces (" << unshareExecutable
+                         << " -m, mount --bind) to bind-mount the User folder onto Factory";
+    }
+
+    struct Case
+    {
+        const char* name;
+        const char* mountPoint;          // below the preset root
+        std::string retiredManifestLine; // names a user's file through the mount
+    };
+    const Case cases[] = {
+        {"User bound onto Factory", "Factory", "Factory/Old Retired.vyk"},
+        {"User bound onto Factory/Sub", "Factory/Sub", "Factory/Sub/Old Retired.vyk"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const InstalledHome installed;
+        ASSERT_TRUE (installed.ok) << installed.firstRun.output;
+        const auto& presets = installed.presets;
+        const auto& user = installed.user;
+
+        writeUsersPresets (user);
+        const auto mountPoint = presets + "/" + c.mountPoint;
+        fs::create_directories (mountPoint);
+        installed.addManifestLine (c.retiredManifestLine);
+
+        std::map<std::string, std::map<std::string, std::string>> before;
+        for (const auto& folder : {user, presets, presets + "/Factory"})
+            before[folder] = folderContents (folder);
+
+        const auto second =
+            installed.runAgain ({unshareExecutable, "-m", "sh", "-c",
+                                 "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh", user, mountPoint});
+        ASSERT_TRUE (second.exited) << "ended by signal " << second.status << "\n" << second.output;
+        EXPECT_EQ (second.status, 0) << second.output;
+
+        for (const auto& [folder, contents] : before)
+            EXPECT_EQ (folderContents (folder), contents) << folder;
+        EXPECT_EQ (readBytes (user + "/Default.vyk"), "mine");
+        EXPECT_EQ (readBytes (user + "/Old Retired.vyk"), "old");
     }
 }
 } // namespace

@@ -582,15 +582,22 @@ TEST (HostileEnvironment, OnlyLeftoversOfTheInstallersOwnWritesAreHiddenAndOldOn
 }
 
 //==============================================================================
-// A Factory folder that is the User folder, or holds it, or lies in it (links resolved): the installer and
-// the synchronisation write, delete and sweep nothing, and report a failure so the browser warns.
+// Factory and User that are one folder, or one inside the other, or a folder the installer would write or
+// delete in that is User or the preset root, told apart by identity (links followed, also where a real path
+// is not UTF-8, so no path is shared), and a User folder that is there but cannot be looked at: the
+// installer itself (called directly, as the once-per-module gate already ran in this process), the
+// synchronisation and a new plug-in instance write, delete and sweep nothing, byte for byte, and report a
+// failure so the browser warns.
 TEST (HostileEnvironment, FactoryFolderOverlappingTheUserFolderIsLeftAlone)
 {
+    // Turns the first run's folders into the case; s is the scratch folder, r the preset root.
+    using Arrange = std::function<void (const std::string& s, const std::string& r)>;
+
     struct Case
     {
         const char* name;
-        std::function<void (const std::string& root)> link; // turns the first run's folders into the case
-        std::string retiredEntry;                           // a manifest line that reaches a user's file
+        Arrange arrange;
+        std::string retiredEntry; // a manifest line that reaches a user's file, or a factory file to retire
     };
 
     const auto replaceWithLink = [] (const std::string& target, const std::string& at)
@@ -598,22 +605,86 @@ TEST (HostileEnvironment, FactoryFolderOverlappingTheUserFolderIsLeftAlone)
         fs::remove_all (at);
         fs::create_directory_symlink (target, at);
     };
+    // The User folder moved to a folder whose real path is not UTF-8, and linked from its place.
+    const std::string latin1 = "/Pr\xe9r\xe9glages";
+    const auto userToLatin1 = [latin1] (const std::string& s, const std::string& r)
+    {
+        fs::rename (r + "/User", s + latin1);
+        fs::create_directory_symlink (s + latin1, r + "/User");
+    };
+    // Where the Factory folder is not the User folder: a factory file that a run would rewrite, and one it
+    // would retire.
+    const auto factoryFilesToTouch = [] (const std::string& r)
+    {
+        ASSERT_TRUE (writeBytes (r + "/Factory/Default.vyk", "changed"));
+        ASSERT_TRUE (writeBytes (r + "/Factory/Old Retired.vyk", "retired"));
+    };
 
     const Case cases[] = {
-        {"Factory linked onto User", [&] (const std::string& r) { replaceWithLink ("User", r + "/Factory"); },
+        {"Factory linked onto User", [&] (auto&, auto& r) { replaceWithLink ("User", r + "/Factory"); },
          "Factory/Old Retired.vyk"},
-        {"Factory linked onto the preset root", [&] (const std::string& r) { replaceWithLink (".", r + "/Factory"); },
+        {"Factory linked onto the preset root", [&] (auto&, auto& r) { replaceWithLink (".", r + "/Factory"); },
          "Factory/User/Old Retired.vyk"},
         {"Factory linked onto a parent of the root",
-         [&] (const std::string& r) { replaceWithLink ("../..", r + "/Factory"); },
+         [&] (auto&, auto& r) { replaceWithLink ("../..", r + "/Factory"); },
          "Factory/VANTU/Presets/User/Old Retired.vyk"},
         {"User linked into Factory",
-         [&] (const std::string& r)
+         [&] (auto&, auto& r)
          {
+             factoryFilesToTouch (r);
              fs::rename (r + "/User", r + "/Factory/Mine");
              fs::create_directory_symlink ("Factory/Mine", r + "/User");
          },
          "Factory/Mine/Old Retired.vyk"},
+        {"Factory linked onto User, which links to a folder whose real path is not UTF-8",
+         [&] (auto& s, auto& r)
+         {
+             userToLatin1 (s, r);
+             replaceWithLink ("User", r + "/Factory");
+         },
+         "Factory/Old Retired.vyk"},
+        {"Factory and User linked to one folder whose real path is not UTF-8",
+         [&] (auto& s, auto& r)
+         {
+             userToLatin1 (s, r);
+             replaceWithLink (s + latin1, r + "/Factory");
+         },
+         "Factory/Old Retired.vyk"},
+        {"Factory linked onto the preset root, whose real path is not UTF-8",
+         [&] (auto& s, auto& r)
+         {
+             // The configuration folder (and with it the preset root) moves to a Latin-1 name, linked from
+             // its old place, so the root's path stays UTF-8 and its real path does not.
+             fs::rename (s + "/config", s + "/c\xe9");
+             fs::create_directory_symlink (s + "/c\xe9", s + "/config");
+             replaceWithLink (".", r + "/Factory");
+         },
+         "Factory/User/Old Retired.vyk"},
+        {"Factory linked into User, which links to a folder whose real path is not UTF-8",
+         [&] (auto& s, auto& r)
+         {
+             userToLatin1 (s, r);
+             ASSERT_TRUE (writeBytes (s + latin1 + "/Sub/Default.vyk", "mine, below"));
+             ASSERT_TRUE (writeBytes (s + latin1 + "/Sub/Old Retired.vyk", "old, below"));
+             replaceWithLink ("User/Sub", r + "/Factory");
+         },
+         "Factory/Old Retired.vyk"},
+        {"User a dangling link",
+         [&] (auto& s, auto& r)
+         {
+             factoryFilesToTouch (r);
+             fs::rename (r + "/User", s + "/unmounted");
+             fs::create_directory_symlink (s + "/missing/User", r + "/User");
+         },
+         "Factory/Old Retired.vyk"},
+        {"User a loop of links",
+         [&] (auto& s, auto& r)
+         {
+             factoryFilesToTouch (r);
+             fs::rename (r + "/User", s + "/away");
+             fs::create_directory_symlink ("User", r + "/User");
+         },
+         "Factory/Old Retired.vyk"},
     };
 
     for (const auto& c : cases)
@@ -625,9 +696,9 @@ TEST (HostileEnvironment, FactoryFolderOverlappingTheUserFolderIsLeftAlone)
         const auto root = presetRootIn (config);
         const auto manifest = root + "/" + shippedPresetManifestName.toStdString();
 
-        {
-            HostedPlugin firstRun;
-        }
+        HostedPlugin firstRun; // installs; its store is the one the installer is called with below
+        auto& store = *firstRun.processor->presetStore;
+        ASSERT_FALSE (factoryPresetUpdateFailed.load());
 
         // The user's presets: one named like a shipped preset, one a retired entry reaches, one with a
         // leftover's name, old enough for the sweep.
@@ -636,13 +707,14 @@ TEST (HostileEnvironment, FactoryFolderOverlappingTheUserFolderIsLeftAlone)
         ASSERT_TRUE (writeBytes (root + "/User/.Default.vyk_temp0123abcd", "kept"));
         ASSERT_TRUE (fileAt (root + "/User/.Default.vyk_temp0123abcd")
                          .setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
-        c.link (root);
+        c.arrange (scratch.path, root);
         ASSERT_TRUE (writeBytes (manifest, readBytes (manifest) + c.retiredEntry + "\n"));
 
-        const auto snapshot = [&root]
+        // Every file below the scratch folder, byte for byte (links recorded, not followed).
+        const auto snapshot = [&scratch]
         {
             std::map<std::string, std::string> files;
-            for (const auto& item : fs::recursive_directory_iterator (fs::path (root).parent_path().parent_path()))
+            for (const auto& item : fs::recursive_directory_iterator (scratch.path))
                 files[item.path().string()] = item.is_symlink()        ? "-> " + fs::read_symlink (item.path()).string()
                                               : item.is_regular_file() ? readBytes (item.path().string())
                                                                        : "<folder>";
@@ -650,20 +722,28 @@ TEST (HostileEnvironment, FactoryFolderOverlappingTheUserFolderIsLeftAlone)
         };
         const auto before = snapshot();
 
+        factoryPresetUpdateFailed = false;
+        installFactoryPresetFiles (store);
+        EXPECT_EQ (snapshot(), before) << "written by the installer";
+
+        const auto result = syncShippedPresets (store.presetRoot, shippedFactoryPresets());
+        EXPECT_EQ (result.writeFailures, 1);
+        EXPECT_FALSE (result.manifestWritten);
+        EXPECT_TRUE (factoryPresetUpdateFailed.load());
+        EXPECT_EQ (snapshot(), before) << "written by the synchronisation";
+
         {
             HostedPlugin plugin;
             EXPECT_TRUE (factoryPresetUpdateFailed.load());
             EXPECT_TRUE (plugin.processesAudio());
         }
-
-        EXPECT_EQ (snapshot(), before);
-        EXPECT_EQ (readBytes (root + "/User/Default.vyk"), "mine");
-        EXPECT_EQ (readBytes (root + "/User/Old Retired.vyk"), "old");
+        EXPECT_EQ (snapshot(), before) << "written by a new instance";
     }
 }
 
 // Installs reached through links where neither folder lies in the other keep working: a home folder reached
-// through a link, a linked preset root, a User folder linked to a synced folder.
+// through a link, a linked preset root, a User folder linked to a synced folder, also where a real path is not
+// UTF-8. Each starts as a fresh install (no preset folders yet), then refreshes and retires.
 TEST (HostileEnvironment, OrdinaryInstallsThroughLinksKeepWorking)
 {
     struct Case
@@ -696,6 +776,21 @@ TEST (HostileEnvironment, OrdinaryInstallsThroughLinksKeepWorking)
              fs::create_directory_symlink (s + "/synced/User", s + "/config/Vykasa/VANTU/Presets/User");
              return s + "/config";
          }},
+        {"User linked to a folder with a Latin-1 name",
+         [] (const std::string& s)
+         {
+             fs::create_directories (s + "/config/Vykasa/VANTU/Presets");
+             fs::create_directories (s + "/synced/Pr\xe9r\xe9glages");
+             fs::create_directory_symlink (s + "/synced/Pr\xe9r\xe9glages", s + "/config/Vykasa/VANTU/Presets/User");
+             return s + "/config";
+         }},
+        {"configuration folder linked to a folder with a Latin-1 name",
+         [] (const std::string& s)
+         {
+             fs::create_directories (s + "/Konfigurati\xf3n");
+             fs::create_directory_symlink (s + "/Konfigurati\xf3n", s + "/config");
+             return s + "/config";
+         }},
     };
 
     for (const auto& c : cases)
@@ -722,6 +817,15 @@ TEST (HostileEnvironment, OrdinaryInstallsThroughLinksKeepWorking)
         EXPECT_NE (readBytes (root + "/Factory/Default.vyk"), "changed");
         EXPECT_EQ (readBytes (root + "/User/Mine.vyk"), "mine");
         EXPECT_EQ (listedPresets (*plugin.processor->presetStore).size(), 11u);
+
+        // The installer itself (its once-per-module gate already ran in this process) writes the default
+        // and a missing preset there too.
+        ASSERT_TRUE (writeBytes (root + "/Factory/Default.vyk", "changed"));
+        ASSERT_TRUE (fs::remove (root + "/Factory/Kick Slammer.vyk"));
+        installFactoryPresetFiles (*plugin.processor->presetStore);
+        EXPECT_NE (readBytes (root + "/Factory/Default.vyk"), "changed");
+        EXPECT_TRUE (isRegular (root + "/Factory/Kick Slammer.vyk"));
+        EXPECT_EQ (readBytes (root + "/User/Mine.vyk"), "mine");
     }
 }
 

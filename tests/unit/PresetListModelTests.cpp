@@ -174,6 +174,123 @@ TEST (PresetListModel, LinkedTreesAreReadAfterTheUsersOwnFoldersAndWithinTheBoun
     EXPECT_EQ (folder.scan ({7, 10}), own);
 }
 
+namespace
+{
+bool linkAt (const juce::File& at, const juce::File& target)
+{
+    return symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()) == 0;
+}
+
+// A tree of 4 x 4 x 4 folders with a preset in each of the deepest: larger than the small bounds below.
+void fillLargeTree (TempFolder& tree)
+{
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            for (int c = 0; c < 4; ++c)
+                tree.add (juce::String (a) + "/" + juce::String (b) + "/" + juce::String (c) + "/P.vyk");
+}
+} // namespace
+
+// The preset root's User folder is the user's own even when it is a link (to a synced folder): the folders
+// below it come before any link inside it and before a linked Factory folder, so a preset deep inside it is
+// listed even when a large linked tree would use up the bounds first. Bounds small enough that the large
+// tree cannot be read whole show the same as a tree of 40,000 folders with the default bounds.
+TEST (PresetListModel, TheUsersOwnFoldersComeFirstEvenWhenUserIsALink)
+{
+    struct Layout
+    {
+        const char* name;
+        bool userLinked, linkInsideUser, factoryLinked;
+    };
+    const Layout layouts[] = {
+        {"User linked, holding a link to a large tree", true, true, false},
+        {"User linked, Factory linked to a large tree", true, false, true},
+        {"User linked, both links", true, true, true},
+        {"User a plain folder, both links", false, true, true},
+    };
+
+    // Reading the root, User and the four folders down to the preset takes 6 folders and 8 items.
+    struct Bound
+    {
+        const char* name;
+        PresetScanLimits limits;
+    };
+    const Bound bounds[] = {
+        {"bounded by folders", {8, 100000}},
+        {"bounded by entries", {10000, 9}},
+    };
+
+    const juce::String mine{"User/Live/Set/Songs/Album/Mine"};
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE (layout.name);
+        TempFolder root, synced, insideTree, factoryTree;
+        fillLargeTree (insideTree);
+        fillLargeTree (factoryTree);
+
+        auto& user = layout.userLinked ? synced : root;
+        const auto userFolder = layout.userLinked ? synced.root : root.root.getChildFile ("User");
+        user.add ((layout.userLinked ? "" : "User/") + juce::String ("Live/Set/Songs/Album/Mine.vyk"));
+        if (layout.userLinked)
+            ASSERT_TRUE (linkAt (root.root.getChildFile ("User"), synced.root));
+        if (layout.linkInsideUser)
+            ASSERT_TRUE (linkAt (userFolder.getChildFile ("AAA Shared"), insideTree.root));
+        if (layout.factoryLinked)
+            ASSERT_TRUE (linkAt (root.root.getChildFile ("Factory"), factoryTree.root));
+        else
+            root.add ("Factory/Default.vyk");
+
+        for (const auto& bound : bounds)
+        {
+            SCOPED_TRACE (bound.name);
+            const auto found = root.scan (bound.limits);
+            EXPECT_NE (std::find (found.begin(), found.end(), mine), found.end());
+            EXPECT_LT (found.size(), 64u) << "the bounds cut the large trees short";
+        }
+
+        // Without bounds that bite, everything is listed once.
+        const auto found = root.scan();
+        EXPECT_EQ (found.size(), 1u + (layout.linkInsideUser ? 64u : 0u) + (layout.factoryLinked ? 64u : 1u));
+        EXPECT_NE (std::find (found.begin(), found.end(), mine), found.end());
+    }
+}
+
+// A folder that two links in the preset root reach is listed once, under the first in the scan's order:
+// User, then Factory, then the other links.
+TEST (PresetListModel, AFolderReachedByTwoRootLinksIsListedOnceUnderTheFirst)
+{
+    struct Case
+    {
+        const char* name;
+        const char* firstLink;
+        const char* secondLink;
+        const char* listedAs;
+    };
+    // Names that come before and after "Factory" and "User", so the order of the folder listing cannot decide.
+    const Case cases[] = {
+        {"Factory and another link", "Factory", "A Link", "Factory/Shared"},
+        {"Factory and a later link", "Factory", "Z Link", "Factory/Shared"},
+        {"User and Factory", "User", "Factory", "User/Shared"},
+        {"User and another link", "User", "A Link", "User/Shared"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder root, target;
+        target.add ("Shared.vyk");
+        target.add ("Sub/Deeper.vyk");
+        root.add ("Loose.vyk");
+        for (const auto* name : {c.firstLink, c.secondLink})
+            ASSERT_TRUE (linkAt (root.root.getChildFile (name), target.root));
+
+        const auto group = juce::String (c.listedAs).upToFirstOccurrenceOf ("/", true, false);
+        std::vector<juce::String> expected{"Loose", c.listedAs, group + "Sub/Deeper"};
+        std::sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.compareNatural (b) < 0; });
+        EXPECT_EQ (root.scan(), expected);
+    }
+}
+
 TEST (PresetListModel, EditorListAndFallbacksFollowTheDisk)
 {
     Harness h;
