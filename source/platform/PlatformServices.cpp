@@ -68,8 +68,8 @@ juce::File homeFolderFrom (const juce::String& home)
 
 // The configuration base that XDG_CONFIG_HOME names, or an empty File when it counts as unset. A value of
 // "~" or "~/..." is the home folder's (as JUCE read it for earlier versions, which kept their files there);
-// "~name/..." and every other value that is not a plain absolute path count as unset. A missing folder is
-// created when its parent exists; nothing above it is.
+// "~name/..." and every other value that is not a plain absolute path count as unset, and so does a
+// missing folder whose parent is missing too; a missing folder is created when its parent exists.
 juce::File configBaseFrom (const juce::String& xdgConfigHome, const juce::File& homeFolder)
 {
     auto value = xdgConfigHome;
@@ -88,11 +88,13 @@ juce::File configBaseFrom (const juce::String& xdgConfigHome, const juce::File& 
     if (path.isEmpty())
         return {};
 
+    // Whatever is there counts as the user's choice (a file in the way leaves the plug-in without a folder,
+    // as before); only a missing folder is created, and only below an existing one.
     const juce::File base (path);
-    if (base.isDirectory())
+    if (base.exists() || base.isSymbolicLink())
         return base;
 
-    if (!base.getParentDirectory().isDirectory() || base.isSymbolicLink() || base.exists())
+    if (!base.getParentDirectory().isDirectory())
         return {};
 
 #if JUCE_WINDOWS

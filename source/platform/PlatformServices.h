@@ -17,11 +17,11 @@ void yieldThread() noexcept;
 // The maker's folder "Vykasa" inside the user's application-data folder. On Linux the base is
 // $XDG_CONFIG_HOME, otherwise $HOME/.config. A value counts only when it is well-formed UTF-8 and juce::File
 // reads it as a non-empty path that begins with "/" (after its "." and ".." parts are taken away, as JUCE
-// takes them away); HOME counts only when that folder exists. XDG_CONFIG_HOME counts when it exists or when
-// its parent folder does, in which case it is created (readable by the user only); an XDG_CONFIG_HOME of
-// "~" or "~/..." is expanded here against a HOME that counts. Returns an empty File when no usable base can
-// be found, so callers never build a path on an empty, relative or undecodable base, and JUCE never expands
-// a "~" from them.
+// takes them away); HOME counts only when that folder exists. XDG_CONFIG_HOME counts when something is
+// there, or when its parent folder exists, in which case it is created (readable by the user only); an
+// XDG_CONFIG_HOME of "~" or "~/..." is expanded here against a HOME that counts. Returns an empty File when
+// no usable base can be found, so callers never build a path on an empty, relative or undecodable base, and
+// JUCE never expands a "~" from them.
 juce::File makerApplicationDataFolder();
 
 // The same rule for explicit values (an empty String for a variable that is unset or not UTF-8).

@@ -91,7 +91,7 @@ TEST (PlatformServices, ConfigurationFolderFromTheEnvironment)
         {"XDG_CONFIG_HOME usable, HOME of ~", "@/cfg", "~", "@/cfg/Vykasa"},
         {"XDG_CONFIG_HOME missing, its parent there: created", "@/new", "@/home", "@/new/Vykasa"},
         {"XDG_CONFIG_HOME missing with its parent", "@/missing/cfg", "@/home", "@/home/.config/Vykasa"},
-        {"XDG_CONFIG_HOME that is a file", "@/file", "@/home", "@/home/.config/Vykasa"},
+        {"XDG_CONFIG_HOME that is a file (no folder can be made there)", "@/file", "@/home", "@/file/Vykasa"},
     };
 
     for (const auto& c : cases)

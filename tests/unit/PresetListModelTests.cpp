@@ -232,13 +232,21 @@ TEST (PresetListModel, TheUsersOwnFoldersComeFirstEvenWhenUserIsALink)
         const auto userFolder = layout.userLinked ? synced.root : root.root.getChildFile ("User");
         user.add ((layout.userLinked ? "" : "User/") + juce::String ("Live/Set/Songs/Album/Mine.vyk"));
         if (layout.userLinked)
+        {
             ASSERT_TRUE (linkAt (root.root.getChildFile ("User"), synced.root));
+        }
         if (layout.linkInsideUser)
+        {
             ASSERT_TRUE (linkAt (userFolder.getChildFile ("AAA Shared"), insideTree.root));
+        }
         if (layout.factoryLinked)
+        {
             ASSERT_TRUE (linkAt (root.root.getChildFile ("Factory"), factoryTree.root));
+        }
         else
+        {
             root.add ("Factory/Default.vyk");
+        }
 
         for (const auto& bound : bounds)
         {
