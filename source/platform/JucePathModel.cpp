@@ -51,7 +51,7 @@ void appendUtf8 (std::string& out, char32_t c)
     }
     else
     {
-        out.push_back ((char)(0xf0 | ((c >> 18) & 0x07)));
+        out.push_back ((char)(0xf0 | (c >> 18))); // as JUCE writes it, values past U+10FFFF included
         out.push_back ((char)(0x80 | ((c >> 12) & 0x3f)));
         out.push_back ((char)(0x80 | ((c >> 6) & 0x3f)));
         out.push_back ((char)(0x80 | (c & 0x3f)));
@@ -67,6 +67,18 @@ size_t stepForward (std::string_view bytes, size_t offset)
         for (std::uint8_t bit = 0x40; (lead & bit) != 0 && bit > 0x8; bit = (std::uint8_t) (bit >> 1))
             ++offset;
     return offset;
+}
+
+// String::length: a byte with the top bit set counts as one character together with every continuation byte
+// after it, however many there are.
+size_t lengthAsCounted (std::string_view bytes)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < bytes.size() && bytes[i] != 0; ++count)
+        if (((std::uint8_t)bytes[i++] & 0x80) != 0)
+            while (i < bytes.size() && ((std::uint8_t)bytes[i] & 0xc0) == 0x80)
+                ++i;
+    return count;
 }
 
 // True when JUCE's forward step lands where its reading does on every character: a lead byte without all
@@ -394,8 +406,8 @@ Reading JucePathModel::parse (std::string_view text, int homeExpansions) const
         return workingFolderChild (path, homeExpansions);
     }
 
-    // Trailing separators are dropped one character at a time, and dropping a character writes every
-    // character out again as JUCE read it.
+    // Trailing separators are dropped one character at a time: the text is cut to one character fewer than
+    // String::length counts, and the characters kept are written out again as JUCE read them.
     for (;;)
     {
         const auto last = lastCharacterAsRead (path);
@@ -405,8 +417,9 @@ Reading JucePathModel::parse (std::string_view text, int homeExpansions) const
             break;
 
         const auto read = juceCharacters (path);
+        const auto keep = std::min (read.size(), lengthAsCounted (path) - 1);
         std::string shorter;
-        for (size_t i = 0; i + 1 < read.size(); ++i)
+        for (size_t i = 0; i < keep; ++i)
             appendUtf8 (shorter, read[i].value);
         path = shorter;
     }
