@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessagePumpStall.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -27,6 +29,8 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
     {
         if (done())
             return true;
+        if (i == 0)
+            testSupport::stallMessageThreadIfAsked();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
     return done();
@@ -35,6 +39,7 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
 // Delivers the messages already posted.
 inline void pumpMessages()
 {
+    testSupport::stallMessageThreadIfAsked();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 

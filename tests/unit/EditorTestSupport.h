@@ -4,6 +4,7 @@
 #include "editor/EditorListeners.h"
 #include "processor/GrovetVantuAudioProcessor.h"
 #include "processor/PresetStore.h"
+#include "support/MessagePumpStall.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,11 @@ struct ScopedEditorClock
 inline void pumpUntil (const std::function<bool()>& condition, int maxRounds = 200)
 {
     for (int i = 0; i < maxRounds && !condition(); ++i)
+    {
+        if (i == 0)
+            testSupport::stallMessageThreadIfAsked();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
 }
 
 inline void setParameter (GrovetVantuAudioProcessor& p, const char* id, float normalised)

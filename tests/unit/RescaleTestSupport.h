@@ -3,6 +3,7 @@
 #include "editor/EmbeddedFonts.h"
 #include "platform/PlatformServices.h"
 #include "rescale/RescaleEditor.h"
+#include "support/MessagePumpStall.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -140,6 +141,8 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
     {
         if (done())
             return true;
+        if (i == 0)
+            testSupport::stallMessageThreadIfAsked();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
     return done();
@@ -147,6 +150,7 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
 
 inline void pumpMessages()
 {
+    testSupport::stallMessageThreadIfAsked();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
