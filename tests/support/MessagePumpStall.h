@@ -54,13 +54,16 @@ inline bool pumpStallAppliesToCurrentTest()
     return false;
 }
 
-// Called by the test helpers at the start of each pump of the message loop.
-inline void stallMessageThreadIfAsked()
+// Called by the test helpers at the start of each pump of the message loop. Returns how long the posted
+// stall lasts (0 for none): the pump adds it to its own slice, so that what came due during the stall (the
+// timers) still runs within that pump, as it would on a machine that was late.
+inline int stallMessageThreadIfAsked()
 {
     const auto ms = pumpStallMs();
     if (ms <= 0 || !pumpStallAppliesToCurrentTest())
-        return;
+        return 0;
 
     juce::MessageManager::callAsync ([ms] { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); });
+    return ms;
 }
 } // namespace testSupport

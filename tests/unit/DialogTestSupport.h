@@ -29,9 +29,8 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
     {
         if (done())
             return true;
-        if (i == 0)
-            testSupport::stallMessageThreadIfAsked();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        const auto stalled = i == 0 ? testSupport::stallMessageThreadIfAsked() : 0;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10 + stalled);
     }
     return done();
 }
@@ -39,8 +38,8 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
 // Delivers the messages already posted.
 inline void pumpMessages()
 {
-    testSupport::stallMessageThreadIfAsked();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto stalled = testSupport::stallMessageThreadIfAsked();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20 + stalled);
 }
 
 // Sends a key to whatever has the keyboard focus in c's window.

@@ -53,9 +53,8 @@ inline void pumpUntil (const std::function<bool()>& condition, int maxRounds = 2
 {
     for (int i = 0; i < maxRounds && !condition(); ++i)
     {
-        if (i == 0)
-            testSupport::stallMessageThreadIfAsked();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        const auto stalled = i == 0 ? testSupport::stallMessageThreadIfAsked() : 0;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5 + stalled);
     }
 }
 

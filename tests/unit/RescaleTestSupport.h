@@ -141,17 +141,16 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
     {
         if (done())
             return true;
-        if (i == 0)
-            testSupport::stallMessageThreadIfAsked();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        const auto stalled = i == 0 ? testSupport::stallMessageThreadIfAsked() : 0;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10 + stalled);
     }
     return done();
 }
 
 inline void pumpMessages()
 {
-    testSupport::stallMessageThreadIfAsked();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto stalled = testSupport::stallMessageThreadIfAsked();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20 + stalled);
 }
 
 inline juce::File settingsFile()
