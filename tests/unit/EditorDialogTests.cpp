@@ -364,10 +364,9 @@ TEST (EditorDialogs, LateFocusInThatLandsInALowerDialogGoesToTheCurrentOne)
         confirmationStayingOpen
     };
 
-    for (const auto lower :
-         {Lower::nameDialogSavingOverAPreset, Lower::nameDialogStayingOpen, Lower::confirmationStayingOpen})
+    // One case; a failed assertion ends only its own case.
+    const auto check = [] (Lower lower)
     {
-        SCOPED_TRACE ((int)lower);
         EditorWindow w;
         auto* store = w.editor->presetStore;
         ASSERT_NE (store, nullptr);
@@ -452,7 +451,7 @@ TEST (EditorDialogs, LateFocusInThatLandsInALowerDialogGoesToTheCurrentOne)
         if (lower == Lower::nameDialogSavingOverAPreset)
         {
             EXPECT_EQ (w.editor->openDialogCount.load(), 0);
-            continue;
+            return;
         }
 
         // The top one has gone: the keys are the first one's again.
@@ -465,6 +464,13 @@ TEST (EditorDialogs, LateFocusInThatLandsInALowerDialogGoesToTheCurrentOne)
         const auto expected = name != nullptr ? juce::String ("Bassist") : juce::String();
         EXPECT_EQ (lowerResults, (std::vector<std::pair<int, juce::String>>{{1, expected}}));
         EXPECT_TRUE (w.processor.isStateA.load());
+    };
+
+    for (const auto lower :
+         {Lower::nameDialogSavingOverAPreset, Lower::nameDialogStayingOpen, Lower::confirmationStayingOpen})
+    {
+        SCOPED_TRACE ((int)lower);
+        check (lower);
     }
 }
 
