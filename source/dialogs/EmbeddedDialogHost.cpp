@@ -82,6 +82,6 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
 void EmbeddedDialogHost::timerCallback (int timerID)
 {
     if (timerID == animationTimerId && content != nullptr)
-        content->animationTick (juce::Time::getMillisecondCounter());
+        content->animationTick (animationClock ? animationClock() : juce::Time::getMillisecondCounter());
 }
 } // namespace VykDialog

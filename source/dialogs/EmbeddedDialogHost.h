@@ -41,6 +41,10 @@ public:
 
     VykModalContent* getContent() const noexcept { return content.get(); }
 
+    // The millisecond counter handed to the content's animation ticks (juce::Time::getMillisecondCounter
+    // unless replaced).
+    void setAnimationClock (std::function<juce::uint32()> newClock) { animationClock = std::move (newClock); }
+
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
 
@@ -53,6 +57,7 @@ public:
 
 private:
     std::unique_ptr<VykModalContent> content;
+    std::function<juce::uint32()> animationClock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmbeddedDialogHost)
 };

@@ -18,6 +18,7 @@ ModalTransitionHost::ModalTransitionHost() : backdrop (std::make_unique<juce::Co
 ModalTransitionHost::~ModalTransitionHost()
 {
     stopTimer();
+    onFocusArrived = nullptr;
     onClosed = nullptr;
     backdrop.reset();
 }
@@ -88,6 +89,25 @@ void ModalTransitionHost::paint (juce::Graphics& g)
                        : level >= 1.0f ? (juce::uint8)255
                                        : (juce::uint8)juce::roundToInt (level * 255.0f);
     g.fillAll (juce::Colours::black.withAlpha (alpha));
+}
+
+void ModalTransitionHost::focusGained (FocusChangeType)
+{
+    reportFocusArrival();
+}
+
+void ModalTransitionHost::focusOfChildComponentChanged (FocusChangeType)
+{
+    // JUCE calls this when the focus enters or leaves this layer; only arrivals count.
+    if (hasKeyboardFocus (true))
+        reportFocusArrival();
+}
+
+void ModalTransitionHost::reportFocusArrival()
+{
+    // A copy: the callback may move the focus on, or take this layer away.
+    if (auto callback = onFocusArrived)
+        callback();
 }
 
 void ModalTransitionHost::timerCallback()

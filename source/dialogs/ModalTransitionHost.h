@@ -42,8 +42,15 @@ public:
     // The clock of the transitions (juce::Time::getMillisecondCounterHiRes unless replaced).
     void setClock (std::function<double()> newClock) { clock = std::move (newClock); }
 
+    // Runs whenever the keyboard focus arrives on this layer or inside it, however it got there (also when
+    // the window system hands it back to where it was at the window's last focus-out). The layer's owner
+    // uses it to keep the keys in whichever layer is current.
+    std::function<void()> onFocusArrived;
+
     void paint (juce::Graphics&) override;
     void timerCallback() override;
+    void focusGained (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
 protected:
     double now() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
@@ -58,6 +65,8 @@ protected:
     bool holdsDim = true;
 
 private:
+    void reportFocusArrival();
+
     std::function<double()> clock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModalTransitionHost)

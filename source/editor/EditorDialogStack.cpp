@@ -132,6 +132,18 @@ void setUpPresetNameContent (VykDialog::VykModalContent* content, juce::Componen
     name->onSubmit = [close] { close (1); };
 }
 
+// Where the keys go while a dialog is open: the part of its content that takes them (the name field),
+// or the dialog itself.
+juce::Component& keyboardFocusTargetOf (juce::Component& dialog)
+{
+    if (auto* host = dynamic_cast<VykDialog::EmbeddedDialogHost*> (&dialog))
+        if (auto* content = host->getContent())
+            if (auto* inside = content->getKeyboardFocusTarget(); inside != nullptr && inside->isShowing())
+                return *inside;
+
+    return dialog;
+}
+
 // After a call-out box hid or went away: release the hover lock unless the browser is still showing,
 // and fade out a hover the mouse has left meanwhile.
 void scheduleHoverCleanUp (Editor& editor)
@@ -257,6 +269,12 @@ GrovetVantuAudioProcessorEditor::~GrovetVantuAudioProcessorEditor()
 }
 
 //==============================================================================
+std::function<double()>& GrovetVantuAudioProcessorEditor::dialogClock()
+{
+    static std::function<double()> clock;
+    return clock;
+}
+
 juce::Component* GrovetVantuAudioProcessorEditor::pushEmbeddedDialog (std::unique_ptr<juce::Component> dialog)
 {
     if (dialog == nullptr)
@@ -265,6 +283,20 @@ juce::Component* GrovetVantuAudioProcessorEditor::pushEmbeddedDialog (std::uniqu
     dismissPresetBrowser();
 
     auto* raw = dialog.get();
+
+    // Focus can land in a dialog that is no longer the current one, past the editor's own focus
+    // callbacks: JUCE tells the editor only when the focus enters or leaves it, not when it moves between
+    // its dialogs.
+    if (auto* layer = dynamic_cast<Vykasa::ui::ModalTransitionHost*> (raw))
+    {
+        juce::WeakReference<juce::Component> weakEditor (this);
+        layer->onFocusArrived = [weakEditor]
+        {
+            if (auto* owner = getEditorFromWeakReference (weakEditor))
+                owner->keepFocusInCurrentDialog();
+        };
+    }
+
     embeddedDialogs.push_back (std::move (dialog));
     raw->setVisible (true);
     addChildComponent (raw);
@@ -319,18 +351,20 @@ void GrovetVantuAudioProcessorEditor::removeEmbeddedDialog (juce::Component* dia
 
     const bool hadFocus = dialog->hasKeyboardFocus (true);
 
-    // Taken off the stack before it leaves the editor: JUCE hands a departing child's focus to the editor,
-    // which passes it on to the dialog that is current from then on.
-    auto removed = std::move (*it);
-    embeddedDialogs.erase (it);
-    currentDialog = embeddedDialogs.empty() ? nullptr : embeddedDialogs.back().get();
-
+    // JUCE hands a departing child's focus to the editor; updateZOrder below passes it on to the dialog
+    // that is current from then on.
     dialog->setLookAndFeel (nullptr);
     removeChildComponent (dialog);
+
+    // Deleted once it is off the stack, so that nothing its deletion sets off finds the stack mid-erase.
+    auto removed = std::move (*it);
+    embeddedDialogs.erase (it);
     removed.reset();
 
     if (openDialogCount.fetch_sub (1) <= 1)
         openDialogCount = 0;
+
+    currentDialog = embeddedDialogs.empty() ? nullptr : embeddedDialogs.back().get();
 
     if (embeddedDialogs.empty() && !isClosing.load())
     {
@@ -423,6 +457,12 @@ void GrovetVantuAudioProcessorEditor::showEmbeddedDialog (
     auto host = std::make_unique<VykDialog::EmbeddedDialogHost> (std::move (content), nullptr);
     auto* hostPointer = host.get();
 
+    if (const auto clock = dialogClock())
+    {
+        hostPointer->setClock (clock);
+        hostPointer->setAnimationClock ([clock] { return (juce::uint32) (juce::int64)clock(); });
+    }
+
     DialogCloseHandler handler;
     handler.handled = handled;
     handler.editor = this;
@@ -510,7 +550,7 @@ void GrovetVantuAudioProcessorEditor::updateZOrder()
         // where it was in the dialog when it closes.
         dialog->toFront (false);
         if (!dialog->hasKeyboardFocus (true) && !dialog->isCurrentlyBlockedByAnotherModalComponent())
-            dialog->grabKeyboardFocus();
+            keyboardFocusTargetOf (*dialog).grabKeyboardFocus();
     }
 }
 
@@ -543,14 +583,7 @@ void GrovetVantuAudioProcessorEditor::keepFocusInCurrentDialog()
         return;
 
     const juce::ScopedValueSetter<bool> once (redirectingFocus, true);
-
-    juce::Component* target = dialog;
-    if (auto* host = dynamic_cast<VykDialog::EmbeddedDialogHost*> (dialog))
-        if (auto* content = host->getContent())
-            if (auto* inside = content->getKeyboardFocusTarget(); inside != nullptr && inside->isShowing())
-                target = inside;
-
-    target->grabKeyboardFocus();
+    keyboardFocusTargetOf (*dialog).grabKeyboardFocus();
 }
 
 //==============================================================================

@@ -146,6 +146,11 @@ public:
         juce::uint32 getNowMs() const override { return editorClock()(); }
     };
 
+    // The millisecond clock of the embedded dialogs' fades and animation ticks. Empty (the default), the
+    // dialogs read JUCE's own clocks; tests set it so a fade moves only when they move the clock. Each
+    // dialog takes the one set when it opens.
+    static std::function<double()>& dialogClock();
+
     // Opens a web page of the maker (MANUAL, WEBSITE). Tests replace it so no browser is started.
     static std::function<void (const juce::URL&)>& urlOpener();
     static const char* const manualPageAddress;

@@ -230,7 +230,13 @@ juce::AudioProcessorEditor* GrovetVantuAudioProcessor::createEditor()
         return nullptr;
 
     return new vykRescale::Editor (*this, std::make_unique<GrovetVantuAudioProcessorEditor> (*this), "VANTU",
-                                   makeMontserratFont (18.0f));
+                                   makeMontserratFont (18.0f), editorEnvironment());
+}
+
+vykRescale::Environment& GrovetVantuAudioProcessor::editorEnvironment()
+{
+    static vykRescale::Environment environment;
+    return environment;
 }
 
 // One program. Hosts that list programs (VST3 publishes a list whenever there is one) need it named.

@@ -19,6 +19,11 @@
 
 class PresetStore;
 
+namespace vykRescale
+{
+struct Environment;
+}
+
 class GrovetVantuAudioProcessor : public juce::AudioProcessor,
                                   public juce::ChangeBroadcaster,
                                   public juce::Timer,
@@ -43,6 +48,9 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
+    // The clocks and display query that the editor's scaling wrapper reads (JUCE's own while left empty).
+    // Tests set them to step the wrapper's fades; each editor takes a copy when it is created.
+    static vykRescale::Environment& editorEnvironment();
 
     int getNumPrograms() override;
     int getCurrentProgram() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessagePumpStall.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -27,7 +29,8 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
     {
         if (done())
             return true;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        const auto stalled = i == 0 ? testSupport::stallMessageThreadIfAsked() : 0;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10 + stalled);
     }
     return done();
 }
@@ -35,7 +38,8 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
 // Delivers the messages already posted.
 inline void pumpMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto stalled = testSupport::stallMessageThreadIfAsked();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20 + stalled);
 }
 
 // Sends a key to whatever has the keyboard focus in c's window.

@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "EditorTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "dialogs/ConfirmContent.h"
 #include "dialogs/EmbeddedDialogHost.h"
@@ -31,12 +32,13 @@ juce::KeyPress letter (char c)
     return juce::KeyPress (c, {}, (juce::juce_wchar)c);
 }
 
-// The editor in its own window, as a host shows it, with a clock for the dialog fades.
+// The editor in its own window, as a host shows it, with a clock for the dialog fades: a fade moves only
+// when the test moves the clock.
 struct EditorWindow
 {
+    editorTest::ScopedDialogClock clock;
     GrovetVantuAudioProcessor processor;
     std::unique_ptr<Editor> editor;
-    double fakeNow = 1.0e9;
 
     EditorWindow()
     {
@@ -73,17 +75,13 @@ struct EditorWindow
     // Every open dialog's fade (opening or closing) runs to its end.
     void finishFades()
     {
-        fakeNow += 1000.0;
+        clock.advance (1000.0);
         std::vector<juce::WeakReference<juce::Component>> hosts;
         for (auto& d : editor->embeddedDialogs)
             hosts.emplace_back (d.get());
         for (auto& weak : hosts)
-            if (auto* h = dynamic_cast<EmbeddedDialogHost*> (weak.get()))
-            {
-                h->setClock ([this] { return fakeNow; });
-                if (h->isTransitionRunning())
-                    h->timerCallback();
-            }
+            if (auto* h = dynamic_cast<EmbeddedDialogHost*> (weak.get()); h != nullptr && h->isTransitionRunning())
+                h->timerCallback();
     }
 
     bool focusArrived (juce::Component& c)
@@ -102,6 +100,20 @@ struct EditorWindow
     {
         for (auto c : text)
             press (juce::KeyPress (c, {}, c));
+    }
+
+    // A press and release of the left button at a point of the editor, through the window's peer.
+    void click (juce::Point<int> point)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = point.toFloat();
+        const auto source = juce::MouseInputSource::InputSourceType::mouse;
+        const auto now = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, now);
+        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now + 1);
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, now + 2);
+        dialogTest::pumpMessages();
     }
 
     int childIndex (juce::Component* c) const { return editor->getIndexOfChildComponent (c); }
@@ -337,6 +349,162 @@ TEST (EditorDialogs, LateFocusInFromTheWindowSystemStaysInTheDialog)
         w.press (letter ('a'));
         EXPECT_FALSE (w.processor.isStateA.load());
     }
+}
+
+// A second dialog opens above a first while the window system still owes the window a focus-in; the late
+// focus-in hands the focus back to the first dialog, where it was at the window's last focus-out. The keys
+// belong to the dialog on top: they answer it at once, even while the first one is still fading out, and
+// nothing typed reaches the first one. Once the top one has gone, the keys are the first one's again.
+TEST (EditorDialogs, LateFocusInThatLandsInALowerDialogGoesToTheCurrentOne)
+{
+    enum class Lower
+    {
+        nameDialogSavingOverAPreset, // the overwrite question opens from its result; it fades out below
+        nameDialogStayingOpen,
+        confirmationStayingOpen
+    };
+
+    // One case; a failed assertion ends only its own case.
+    const auto check = [] (Lower lower)
+    {
+        EditorWindow w;
+        auto* store = w.editor->presetStore;
+        ASSERT_NE (store, nullptr);
+        juce::String existing;
+        ASSERT_EQ (store->saveUserPreset ("Bass", existing).code, 0);
+
+        std::vector<std::pair<int, juce::String>> lowerResults;
+        std::vector<int> upperResults;
+        if (lower == Lower::nameDialogSavingOverAPreset)
+            w.editor->showSavePresetDialog();
+        else if (lower == Lower::nameDialogStayingOpen)
+            w.editor->showPresetNameDialog ("Save Preset", "Enter a name", "",
+                                            [&] (int r, juce::String text) { lowerResults.emplace_back (r, text); });
+        else
+            w.editor->showConfirmDialog ("Delete Preset", "Delete?", "Delete", "Cancel",
+                                         [&] (int r) { lowerResults.emplace_back (r, juce::String()); });
+
+        auto* lowerHost = w.current();
+        ASSERT_NE (lowerHost, nullptr);
+        auto* name = w.content<PresetNameContent> (lowerHost);
+        juce::Component& lowerKeys = name != nullptr ? static_cast<juce::Component&> (name->textEditor) : *lowerHost;
+        ASSERT_TRUE (w.focusArrived (lowerKeys));
+        w.finishFades();
+        dialogTest::pumpMessages(); // what opening the dialog posted
+        if (name != nullptr)
+        {
+            name->textEditor.setHighlightedRegion ({0, name->textEditor.getTotalNumChars()});
+            w.type ("Bass");
+        }
+
+        // The window loses the focus while the first dialog holds it; the second dialog then takes it.
+        auto* peer = w.editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleFocusLoss();
+
+        if (lower == Lower::nameDialogSavingOverAPreset)
+        {
+            // SAVE, where the name dialog puts it: 480 x 192 centred in 512 x 528, SAVE at (102, 138).
+            const juce::Rectangle<int> save (16 + 102, 168 + 138, 128, 32);
+            ASSERT_EQ (w.editor->getLocalArea (&name->confirmButton, name->confirmButton.getLocalBounds()), save);
+            w.click (save.getCentre());
+        }
+        else
+        {
+            w.editor->showConfirmDialog ("Preset not loaded", "We couldn't load this preset.", "OK", {},
+                                         [&] (int r) { upperResults.push_back (r); });
+        }
+
+        ASSERT_EQ (w.editor->openDialogCount.load(), 2);
+        auto* upperHost = w.current();
+        ASSERT_NE (upperHost, lowerHost);
+        ASSERT_TRUE (w.focusArrived (*upperHost));
+        EXPECT_EQ (lowerHost->isClosingTransition(), lower == Lower::nameDialogSavingOverAPreset);
+
+        // The late focus-in.
+        peer->handleFocusGain();
+        EXPECT_TRUE (upperHost->hasKeyboardFocus (true));
+        EXPECT_FALSE (lowerHost->hasKeyboardFocus (true));
+
+        // Letters reach neither the first dialog nor the shortcuts; Return answers the dialog on top while
+        // both are still there.
+        w.type ("x");
+        if (name != nullptr)
+        {
+            EXPECT_EQ (name->textEditor.getText(), "Bass");
+        }
+        EXPECT_TRUE (w.processor.isStateA.load());
+        EXPECT_TRUE (w.press (enter));
+        EXPECT_EQ (w.editor->openDialogCount.load(), 2);
+        EXPECT_TRUE (upperHost->isClosingTransition());
+        EXPECT_TRUE (lowerResults.empty());
+        if (lower == Lower::nameDialogSavingOverAPreset)
+        {
+            EXPECT_EQ (w.editor->slotPresetPaths[0], "User/Bass"); // the overwrite was confirmed
+        }
+        else
+        {
+            EXPECT_EQ (upperResults, std::vector<int> ({1}));
+        }
+
+        w.finishFades();
+        if (lower == Lower::nameDialogSavingOverAPreset)
+        {
+            EXPECT_EQ (w.editor->openDialogCount.load(), 0);
+            return;
+        }
+
+        // The top one has gone: the keys are the first one's again.
+        ASSERT_EQ (w.editor->openDialogCount.load(), 1);
+        ASSERT_EQ (w.current(), lowerHost);
+        EXPECT_TRUE (lowerKeys.hasKeyboardFocus (false));
+        if (name != nullptr)
+            w.type ("ist");
+        EXPECT_TRUE (w.press (enter));
+        const auto expected = name != nullptr ? juce::String ("Bassist") : juce::String();
+        EXPECT_EQ (lowerResults, (std::vector<std::pair<int, juce::String>>{{1, expected}}));
+        EXPECT_TRUE (w.processor.isStateA.load());
+    };
+
+    for (const auto lower :
+         {Lower::nameDialogSavingOverAPreset, Lower::nameDialogStayingOpen, Lower::confirmationStayingOpen})
+    {
+        SCOPED_TRACE ((int)lower);
+        check (lower);
+    }
+}
+
+// The editor's dialogs fade and tick on the dialog clock it was given, not on JUCE's own.
+TEST (EditorDialogs, DialogsFadeAndTickOnTheDialogClock)
+{
+    struct TickRecorder : VykDialog::VykModalContent
+    {
+        TickRecorder() { setSize (480, 200); }
+        void animationTick (juce::uint32 ms) override { ticks.push_back (ms); }
+        std::vector<juce::uint32> ticks;
+    };
+
+    EditorWindow w;
+    auto content = std::make_unique<TickRecorder>();
+    auto* recorder = content.get();
+    w.editor->showEmbeddedDialog (std::move (content), nullptr, nullptr);
+    auto* host = w.current();
+    ASSERT_NE (host, nullptr);
+    EXPECT_EQ (host->getBackdrop()->getAlpha(), 0.0f);
+
+    w.clock.advance (125.0);
+    host->timerCallback();
+    EXPECT_NEAR (host->getBackdrop()->getAlpha(), 0.5f, 0.01f);
+    EXPECT_TRUE (host->isTransitionRunning());
+
+    host->timerCallback (EmbeddedDialogHost::animationTimerId);
+    ASSERT_FALSE (recorder->ticks.empty());
+    EXPECT_EQ (recorder->ticks.back(), (juce::uint32)w.clock.now);
+
+    w.clock.advance (125.0);
+    host->timerCallback();
+    EXPECT_EQ (host->getBackdrop()->getAlpha(), 1.0f);
+    EXPECT_FALSE (host->isTransitionRunning());
 }
 
 TEST (EditorDialogs, NameDialogCancelReportsTheText)

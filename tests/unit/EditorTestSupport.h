@@ -4,6 +4,7 @@
 #include "editor/EditorListeners.h"
 #include "processor/GrovetVantuAudioProcessor.h"
 #include "processor/PresetStore.h"
+#include "support/MessagePumpStall.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,30 @@ struct ScopedEditorClock
     std::function<juce::uint32()> saved;
 };
 
+// A clock for the fades of the editor's dialogs: a dialog opened while it is set fades only as far as the
+// test moves the clock, however late the message loop runs. Outlives the dialogs that read it.
+struct ScopedDialogClock
+{
+    double now = 1.0e6;
+
+    ScopedDialogClock()
+    {
+        saved = Editor::dialogClock();
+        Editor::dialogClock() = [this] { return now; };
+    }
+    ~ScopedDialogClock() { Editor::dialogClock() = saved; }
+    void advance (double ms) { now += ms; }
+
+    std::function<double()> saved;
+};
+
 inline void pumpUntil (const std::function<bool()>& condition, int maxRounds = 200)
 {
     for (int i = 0; i < maxRounds && !condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    {
+        const auto stalled = i == 0 ? testSupport::stallMessageThreadIfAsked() : 0;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5 + stalled);
+    }
 }
 
 inline void setParameter (GrovetVantuAudioProcessor& p, const char* id, float normalised)

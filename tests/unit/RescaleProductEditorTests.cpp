@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "EditorTestSupport.h"
 #include "RescaleTestSupport.h"
 
 #include "dialogs/EmbeddedDialogHost.h"
@@ -14,8 +15,27 @@ namespace
 {
 using Editor = GrovetVantuAudioProcessorEditor;
 
+// The wrapper of every editor opened meanwhile reads the given clock (JUCE's own again afterwards).
+struct ScopedWrapperClock
+{
+    explicit ScopedWrapperClock (editorTest::ScopedDialogClock& clock)
+    {
+        auto& environment = GrovetVantuAudioProcessor::editorEnvironment();
+        saved = environment;
+        environment.millisecondCounter = [&clock] { return (juce::uint32) (juce::int64)clock.now; };
+        environment.millisecondCounterHiRes = [&clock] { return clock.now; };
+    }
+    ~ScopedWrapperClock() { GrovetVantuAudioProcessor::editorEnvironment() = saved; }
+
+    vykRescale::Environment saved;
+};
+
 struct WrappedProductEditor : ::testing::Test
 {
+    // One clock for the size menu's fades and the dialogs' fades: they move only when a test moves it, so
+    // a state such as the menu's opening lasts however late the message loop runs.
+    editorTest::ScopedDialogClock clock;
+    ScopedWrapperClock wrapperClock{clock};
     std::unique_ptr<GrovetVantuAudioProcessor> processor;
     vykRescale::Editor* wrapper = nullptr;
     std::unique_ptr<rescaleTest::FakeHost> host;
@@ -85,6 +105,14 @@ struct WrappedProductEditor : ::testing::Test
     }
 
     juce::Point<int> resizeButtonCentre() { return surface().getResizeButton().getBounds().getCentre(); }
+
+    // The fades under way (the size menu's, the dialogs') run to their end; then the message loop runs until
+    // done() holds.
+    bool afterFades (const std::function<bool()>& done)
+    {
+        clock.advance (1000.0);
+        return dialogTest::pumpUntil (done);
+    }
 };
 } // namespace
 
@@ -107,7 +135,7 @@ TEST_F (WrappedProductEditor, ShortcutsReachTheProductEditor)
     clickInProductEditor (resizeButtonCentre());
     ASSERT_EQ (surface().getMenuState(), vykRescale::SizeMenuState::opening);
     EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    dialogTest::pumpUntil ([this] { return surface().getMenuBox() == nullptr; });
+    EXPECT_TRUE (afterFades ([this] { return surface().getMenuBox() == nullptr; }));
 
     // Once the menu has gone, the keys are the editor's again.
     ASSERT_TRUE (dialogTest::pumpUntil ([this] { return product().hasKeyboardFocus (true); }));
@@ -143,7 +171,7 @@ TEST_F (WrappedProductEditor, SizeMenuBesideTheEditorsCalloutsAndDialogs)
 
     // Closing the menu gives the keys back to the dialog, which had them before: Escape cancels it.
     EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    ASSERT_TRUE (dialogTest::pumpUntil ([this] { return surface().getMenuBox() == nullptr; }));
+    ASSERT_TRUE (afterFades ([this] { return surface().getMenuBox() == nullptr; }));
     dialogTest::pumpMessages();
     EXPECT_EQ (answer, -1);
     EXPECT_TRUE (product().currentDialog.get()->hasKeyboardFocus (true));
@@ -193,7 +221,7 @@ TEST_F (WrappedProductEditor, TypingReachesTheNameFieldAgainAfterTheSizeMenuClos
             EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::escapeKey)));
         else
             clickInProductEditor ({40, 40}); // a click outside the menu, on the dimmed editor
-        ASSERT_TRUE (dialogTest::pumpUntil ([this] { return surface().getMenuBox() == nullptr; }));
+        ASSERT_TRUE (afterFades ([this] { return surface().getMenuBox() == nullptr; }));
         dialogTest::pumpMessages();
 
         EXPECT_TRUE (field.hasKeyboardFocus (false)) << (closeWithEscape ? "escape" : "click");
@@ -202,6 +230,6 @@ TEST_F (WrappedProductEditor, TypingReachesTheNameFieldAgainAfterTheSizeMenuClos
         EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::returnKey)));
         EXPECT_EQ (names, (std::vector<std::pair<int, juce::String>>{{1, "abcd"}}));
 
-        ASSERT_TRUE (dialogTest::pumpUntil ([this] { return product().embeddedDialogs.empty(); }, 400));
+        ASSERT_TRUE (afterFades ([this] { return product().embeddedDialogs.empty(); }));
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/EmbeddedFonts.h"
 #include "platform/PlatformServices.h"
 #include "rescale/RescaleEditor.h"
+#include "support/MessagePumpStall.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -140,14 +141,16 @@ inline bool pumpUntil (const std::function<bool()>& done, int maxSlices = 200)
     {
         if (done())
             return true;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        const auto stalled = i == 0 ? testSupport::stallMessageThreadIfAsked() : 0;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10 + stalled);
     }
     return done();
 }
 
 inline void pumpMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto stalled = testSupport::stallMessageThreadIfAsked();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20 + stalled);
 }
 
 inline juce::File settingsFile()
