@@ -42,6 +42,18 @@ inline void pumpMessages()
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20 + stalled);
 }
 
+// A press and release of the left button at a point of the window (in the peer's own coordinates), through
+// the window's peer as the window system delivers it, then the messages that follow.
+inline void clickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> at)
+{
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    const auto now = juce::Time::currentTimeMillis();
+    peer.handleMouseEvent (source, at, {}, 0.0f, 0.0f, now);
+    peer.handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now + 1);
+    peer.handleMouseEvent (source, at, {}, 0.0f, 0.0f, now + 2);
+    pumpMessages();
+}
+
 // Sends a key to whatever has the keyboard focus in c's window.
 inline bool pressKey (juce::Component& c, const juce::KeyPress& key)
 {

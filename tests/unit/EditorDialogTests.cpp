@@ -107,13 +107,7 @@ struct EditorWindow
     {
         auto* peer = editor->getPeer();
         ASSERT_NE (peer, nullptr);
-        const auto at = point.toFloat();
-        const auto source = juce::MouseInputSource::InputSourceType::mouse;
-        const auto now = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, now);
-        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now + 1);
-        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, now + 2);
-        dialogTest::pumpMessages();
+        dialogTest::clickThroughPeer (*peer, point.toFloat());
     }
 
     int childIndex (juce::Component* c) const { return editor->getIndexOfChildComponent (c); }

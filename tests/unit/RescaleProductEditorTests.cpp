@@ -95,13 +95,7 @@ struct WrappedProductEditor : ::testing::Test
     {
         auto* peer = host->getPeer();
         ASSERT_NE (peer, nullptr);
-        const auto at = host->getLocalPoint (&product(), point).toFloat();
-        const auto source = juce::MouseInputSource::InputSourceType::mouse;
-        const auto now = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, now);
-        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now + 1);
-        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, now + 2);
-        dialogTest::pumpMessages();
+        dialogTest::clickThroughPeer (*peer, host->getLocalPoint (&product(), point).toFloat());
     }
 
     juce::Point<int> resizeButtonCentre() { return surface().getResizeButton().getBounds().getCentre(); }
