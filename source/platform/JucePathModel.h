@@ -76,8 +76,6 @@ public:
     // File::getSpecialLocation (File::userHomeDirectory).
     Reading homeFolder() const;
 
-    const Environment& environment() const { return values; }
-
 private:
     Reading parse (std::string_view text, int homeExpansions) const;
     Reading childOf (std::string_view basePath, std::string_view relative, int homeExpansions) const;
