@@ -7,6 +7,8 @@
 #include "processor/GrovetVantuAudioProcessor.h"
 #include "processor/PresetStore.h"
 
+#include <algorithm>
+
 namespace
 {
 // The overwrite confirmation's capture: the editor and the cleaned name to save under.
@@ -38,20 +40,29 @@ void repaintEditor (const juce::WeakReference<juce::Component>& weakEditor)
         editor->repaint();
 }
 
-// True when the file's real location (links in its folders resolved) lies inside the User folder and not
-// inside the Factory folder.
+// True when the file's folder really is the User folder or lies below it, and is not the Factory folder or
+// below it. Folders are told apart by their identity on the file system, found by stepping up from where the
+// folder really is, so links are followed and a User folder whose real path is not UTF-8 still counts.
 bool isDeletableUserPresetFile (const PresetStore& store, const juce::File& file)
 {
     if (!vykPlatform::isInsideFolder (file, store.userFolder) ||
         vykPlatform::isInsideFolder (file, store.factoryFolder))
         return false;
 
-    const auto parent = vykPlatform::resolvedLocation (file.getParentDirectory());
-    const auto user = vykPlatform::resolvedLocation (store.userFolder);
-    if (parent == juce::File() || user == juce::File())
+    const auto parent = file.getParentDirectory();
+    const auto folder = vykPlatform::identityOf (parent);
+    const auto above = vykPlatform::enclosingFolderIdentities (parent);
+    const auto user = vykPlatform::identityOf (store.userFolder);
+    if (!folder.isKnown() || !above.has_value() || !user.isKnown())
         return false;
 
-    return parent == user || vykPlatform::isInsideFolder (parent, user);
+    const auto isOrIsBelow = [&] (const vykPlatform::ItemIdentity& target)
+    {
+        return folder.sameItemAs (target) ||
+               std::any_of (above->begin(), above->end(), [&] (const auto& item) { return item.sameItemAs (target); });
+    };
+
+    return isOrIsBelow (user) && !isOrIsBelow (vykPlatform::identityOf (store.factoryFolder));
 }
 
 void onOverwritePresetConfirmed (const PresetOverwriteRequest& request, int result)

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <thread>
 
@@ -734,6 +736,55 @@ TEST_F (PresetBrowserEditor, FactoryPresetsCannotBeDeletedAndAMissingFileCountsA
     settleDialogs();
     EXPECT_FALSE (shownDialog().has_value()) << "no failure notice";
     EXPECT_EQ (activeReference(), "Factory/Default");
+}
+
+// The delete follows the User folder to where it really is: a User linked to a folder whose name is not
+// UTF-8 still lets the user delete their presets, and a folder inside User that is really somewhere else (a
+// link out of User, a link to the Factory folder) is not deleted from.
+TEST_F (PresetBrowserEditor, DeleteFollowsTheUserFolderToWhereItReallyIs)
+{
+    const auto rootPath = root.getFullPathName().toStdString();
+    const auto basePath = base.getFullPathName().toStdString();
+    const std::string latin1User = basePath + "/Pr\xe9r\xe9glages";
+    ASSERT_EQ (::rename ((rootPath + "/User").c_str(), latin1User.c_str()), 0);
+    ASSERT_EQ (::symlink (latin1User.c_str(), (rootPath + "/User").c_str()), 0);
+
+    ASSERT_TRUE (presetFixture::write (base.getChildFile ("Elsewhere/Mine.vyk"), presetFixture::presetXml (5.5, 0.0)));
+    ASSERT_EQ (::symlink ((basePath + "/Elsewhere").c_str(), (latin1User + "/Elsewhere").c_str()), 0);
+    ASSERT_EQ (::symlink ((rootPath + "/Factory").c_str(), (latin1User + "/Shipped").c_str()), 0);
+    editor->scanPresets();
+
+    const struct
+    {
+        const char* reference;
+        std::string realFile;
+        bool deleted;
+    } cases[] = {
+        {"User/take 3", latin1User + "/take 3.vyk", true},
+        {"User/Sub/Deep", latin1User + "/Sub/Deep.vyk", true},
+        {"User/Elsewhere/Mine", basePath + "/Elsewhere/Mine.vyk", false},
+        {"User/Shipped/Bass Madness", rootPath + "/Factory/Bass Madness.vyk", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reference);
+        load (c.reference);
+        editor->confirmDeletePreset();
+        ASSERT_TRUE (shownDialog().has_value());
+        answer (true);
+        if (!c.deleted)
+        {
+            const auto notice = shownDialog();
+            ASSERT_TRUE (notice.has_value());
+            EXPECT_EQ (notice->message, "We couldn't delete this preset. Please try again.");
+            answer (true);
+        }
+        settleDialogs();
+
+        struct stat info;
+        EXPECT_EQ (::stat (c.realFile.c_str(), &info) != 0, c.deleted);
+    }
 }
 
 TEST_F (PresetBrowserEditor, DeleteRemovesOnlyTheConfirmedPresetAfterAHostRestore)
