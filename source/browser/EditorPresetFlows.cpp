@@ -7,8 +7,6 @@
 #include "processor/GrovetVantuAudioProcessor.h"
 #include "processor/PresetStore.h"
 
-#include <algorithm>
-
 namespace
 {
 // The overwrite confirmation's capture: the editor and the cleaned name to save under.
@@ -51,18 +49,14 @@ bool isDeletableUserPresetFile (const PresetStore& store, const juce::File& file
 
     const auto parent = file.getParentDirectory();
     const auto folder = vykPlatform::identityOf (parent);
-    const auto above = vykPlatform::enclosingFolderIdentities (parent);
     const auto user = vykPlatform::identityOf (store.userFolder);
-    if (!folder.isKnown() || !above.has_value() || !user.isKnown())
+    const auto factory = vykPlatform::identityOf (store.factoryFolder);
+    const auto insideUser = vykPlatform::liesInside (parent, user);
+    const auto insideFactory = vykPlatform::liesInside (parent, factory);
+    if (!folder.isKnown() || !user.isKnown() || !insideUser || !insideFactory)
         return false;
 
-    const auto isOrIsBelow = [&] (const vykPlatform::ItemIdentity& target)
-    {
-        return folder.sameItemAs (target) ||
-               std::any_of (above->begin(), above->end(), [&] (const auto& item) { return item.sameItemAs (target); });
-    };
-
-    return isOrIsBelow (user) && !isOrIsBelow (vykPlatform::identityOf (store.factoryFolder));
+    return (folder.sameItemAs (user) || *insideUser) && !(folder.sameItemAs (factory) || *insideFactory);
 }
 
 void onOverwritePresetConfirmed (const PresetOverwriteRequest& request, int result)

@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -219,6 +220,16 @@ std::optional<std::vector<ItemIdentity>> enclosingFolderIdentities (const juce::
 #endif
 
     return above;
+}
+
+std::optional<bool> liesInside (const juce::File& folder, const ItemIdentity& outer)
+{
+    const auto above = enclosingFolderIdentities (folder);
+    if (!above)
+        return std::nullopt;
+
+    return std::any_of (above->begin(), above->end(),
+                        [&outer] (const ItemIdentity& id) { return id.sameItemAs (outer); });
 }
 
 #if JUCE_WINDOWS

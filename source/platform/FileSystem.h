@@ -92,6 +92,10 @@ ItemIdentity identityOf (const juce::File& item);
 // or one of those above it cannot be looked at.
 std::optional<std::vector<ItemIdentity>> enclosingFolderIdentities (const juce::File& folder);
 
+// Whether outer is one of the folders above folder, as enclosingFolderIdentities finds them; nothing when that
+// cannot be told.
+std::optional<bool> liesInside (const juce::File& folder, const ItemIdentity& outer);
+
 // A file beside target that does not exist yet, for writing target's new content before it replaces
 // target: hidden, named after target with "_temp" and eight hex digits at the end, so it never ends in
 // target's extension. Safe to call on any thread.

@@ -5,9 +5,7 @@
 
 #include <BinaryResources.h>
 
-#include <algorithm>
 #include <functional>
-#include <optional>
 
 std::atomic<bool> factoryPresetUpdateFailed{false};
 
@@ -75,21 +73,10 @@ juce::StringArray readManifestEntries (const juce::File& manifest)
     return entries;
 }
 
-// Whether outer is one of the folders above folder (links followed); nothing when that cannot be told.
-std::optional<bool> liesInside (const juce::File& folder, const vykPlatform::ItemIdentity& outer)
-{
-    const auto above = vykPlatform::enclosingFolderIdentities (folder);
-    if (!above)
-        return std::nullopt;
-
-    return std::any_of (above->begin(), above->end(),
-                        [&outer] (const vykPlatform::ItemIdentity& id) { return id.sameItemAs (outer); });
-}
-
 // True when outer is one of the folders above folder, and when that cannot be told.
 bool mayLieInside (const juce::File& folder, const vykPlatform::ItemIdentity& outer)
 {
-    return liesInside (folder, outer).value_or (true);
+    return vykPlatform::liesInside (folder, outer).value_or (true);
 }
 
 // An entry of the old manifest names a file that may be removed only when the folder holding it really
@@ -106,7 +93,7 @@ bool liesInFactoryFolder (const juce::File& file, const juce::File& factoryFolde
     if (!folder.isKnown() || !factory.isKnown())
         return false;
 
-    return folder.sameItemAs (factory) || liesInside (parent, factory).value_or (false);
+    return folder.sameItemAs (factory) || vykPlatform::liesInside (parent, factory).value_or (false);
 }
 
 // Removes from folder the regular files (never links or folders) that isLeftover names and that are old
